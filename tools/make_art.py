@@ -408,8 +408,9 @@ def add(p, v, k=1.0):
 
 
 class Sheet:
-    def __init__(self, name, max_width=512):
+    def __init__(self, name, max_width=512, pad=1):
         self.name = name
+        self.pad = pad
         self.max_width = max_width
         self.frames = []  # (name, canvas, pivot)
 
@@ -419,19 +420,20 @@ class Sheet:
 
     def build(self):
         """Shelf-pack in insertion order with 1-px transparent padding."""
-        x, y, row_h = 1, 1, 0
+        p = self.pad
+        x, y, row_h = p, p, 0
         places = []
         width = 0
         for name, cv, pivot in self.frames:
-            if x + cv.w + 1 > self.max_width and x > 1:
-                x = 1
-                y += row_h + 1
+            if x + cv.w + p > self.max_width and x > p:
+                x = p
+                y += row_h + p
                 row_h = 0
             places.append((name, x, y, cv, pivot))
-            x += cv.w + 1
+            x += cv.w + p
             row_h = max(row_h, cv.h)
             width = max(width, x)
-        height = y + row_h + 1
+        height = y + row_h + p
         img = Canvas(width, height)
         meta = {}
         for name, fx, fy, cv, pivot in places:
@@ -1341,15 +1343,1355 @@ def build_tiles():
     return sh
 
 
-# === more sheets are inserted above this line ===
 # --------------------------------------------------------------------------------------
+# enemies: samurai guard (spear), archer (bow), boss (oni general with an odachi)
 
-BUILDERS = []
+STY = {
+    "guard": dict(
+        body=mat("arm3", "arm2", "arm1"), body_far=mat("arm2", "arm1", "arm0"),
+        legs=mat("blk3", "blk2", "blk1"), legs_far=mat("blk2", "blk1", "ink"),
+        sleeve=mat("blk3", "blk2", "blk1"), trim=C["gld2"], skin=NJ["skin"]),
+    "archer": dict(
+        body=mat("olv4", "olv3", "olv2"), body_far=mat("olv3", "olv2", "olv1"),
+        legs=mat("wd3", "wd2", "wd1"), legs_far=mat("wd2", "wd1", "wd0"),
+        sleeve=mat("olv3", "olv2", "olv1"), trim=C["wd1"], skin=NJ["skin"]),
+    "boss": dict(
+        body=mat("pur3", "pur2", "pur1"), body_far=mat("pur2", "pur1", "ink2"),
+        legs=mat("blk3", "blk2", "blk1"), legs_far=mat("blk2", "blk1", "ink"),
+        sleeve=mat("arm2", "arm1", "arm0"), trim=C["gld3"], skin=mat("red3", "red2", "red1")),
+    "villager": dict(
+        body=mat("stl2", "stl1", "ind3"), body_far=mat("stl1", "ind3", "ind2"),
+        legs=mat("paper", "paper2", "hay1"), legs_far=mat("paper2", "hay1", "wd1"),
+        sleeve=mat("stl2", "stl1", "ind3"), trim=C["wd1"], skin=NJ["skin"]),
+}
 
 
-def builder(fn):
-    BUILDERS.append(fn)
-    return fn
+def draw_warrior(kind, pose, W, H):
+    st = STY[kind]
+    rig = Rig(s=1.45) if kind == "boss" else Rig(torso=10.5, head_r=5.3)
+    s = rig.s
+    cv = Canvas(W, H)
+    T = make_T((W / 2.0, float(H)))
+    J = solve(pose, rig)
+    j = {k: (T(v) if k not in ("up", "perp") else v) for k, v in J.items()}
+    up, perp = J["up"], J["perp"]
+    # back gear: quiver, banner pole
+    if kind == "archer":
+        qa = add(add(j["sh"], perp, -4.0), up, 3.5)
+        qb = add(add(j["hip"], perp, -2.5), up, 1.0)
+        paint(cv, m_capsule(qa, qb, 2.2), mat("wd3", "wd2", "wd1"))
+        for k in range(3):
+            fa = add(qa, (k - 1, -1))
+            fill(cv, m_line(fa, add(fa, (-1 + k * 0.5, -3))), C["paper"])
+    if kind == "guard":
+        pa = add(add(j["hip"], perp, -3.5), up, 3)
+        pb = add(pa, up, 22)
+        fill(cv, m_line(pa, pb), C["wd1"])
+        flag = m_poly([pb, add(pb, perp, -7), add(add(pb, perp, -7), up, -10), add(pb, up, -10)])
+        paint(cv, flag, mat("paper", "paper", "paper2"))
+        fill(cv, m_circle(add(add(pb, perp, -3.5), up, -5), 1.6), C["red2"])
+    # boss cape
+    if kind == "boss":
+        ca = add(j["sh"], perp, -3.0)
+        cape = m_poly([add(ca, perp, 4), add(ca, perp, -3), add(add(j["hip"], perp, -9 - pose["scarf"] * 2), up, -8),
+                       add(add(j["hip"], perp, -1), up, -6)])
+        paint(cv, cape, mat("red2", "red1", "red0"))
+    # far limbs
+    limb(cv, j["bsh"], j["bel"], 2.0 * s, 1.8 * s, st["sleeve"])
+    limb(cv, j["bel"], j["bhand"], 1.6 * s, 1.4 * s, st["sleeve"])
+    paint(cv, m_circle(j["bhand"], 1.5 * s), st["skin"])
+    limb(cv, j["bhip"], j["bknee"], 2.9 * s, 2.4 * s, st["legs_far"])
+    limb(cv, j["bknee"], j["bankle"], 2.2 * s, 1.6 * s, st["legs_far"])
+    paint(cv, m_taper(j["bankle"], j["btoe"], 1.6 * s, 1.2 * s), mat("wd2", "wd1", "wd0"))
+    # torso: armour with lacing bands / jacket
+    tm = m_taper(j["hip"], j["sh"], 4.2 * s, 4.6 * s)
+    paint(cv, tm, st["body"])
+    for (x, y) in tm:
+        t = (x + 0.5 - j["hip"][0]) * up[0] + (y + 0.5 - j["hip"][1]) * up[1]
+        if kind in ("guard", "boss") and int(t) % 3 == 0 and t > 1:
+            cv.set(x, y, st["body"][2])
+        if 0.3 <= t <= 2.0:
+            cv.set(x, y, st["trim"])
+    # skirt plates (kusazuri)
+    if kind in ("guard", "boss"):
+        sk = m_poly([add(j["hip"], perp, -5 * s), add(j["hip"], perp, 5 * s),
+                     add(add(j["hip"], perp, 6 * s), up, -6 * s), add(add(j["hip"], perp, -6 * s), up, -6 * s)])
+        paint(cv, sk, st["body"])
+        for (x, y) in sk:
+            t = (x + 0.5 - j["hip"][0]) * perp[0] + (y + 0.5 - j["hip"][1]) * perp[1]
+            if int(t + 20) % 4 == 0:
+                cv.set(x, y, st["body"][2])
+    # head
+    hr = rig.head_r
+    hm = m_circle(j["head"], hr)
+    paint(cv, hm, st["skin"])
+    eye = add(add(j["head"], perp, hr * 0.55), up, 0.2)
+    cv.set(int(eye[0]), int(eye[1]), C["ink"])
+    if kind == "guard":
+        # kabuto with a neck guard and a golden crest
+        helm = {(x, y) for (x, y) in m_circle(j["head"], hr + 0.8)
+                if (x + 0.5 - j["head"][0]) * up[0] + (y + 0.5 - j["head"][1]) * up[1] > 0.5}
+        paint(cv, helm, mat("blk3", "blk2", "blk1"))
+        guard = m_poly([add(j["head"], perp, -hr - 2.5), add(add(j["head"], perp, -hr - 3), up, -4),
+                        add(add(j["head"], perp, -1), up, -2), add(j["head"], perp, -1)])
+        paint(cv, guard, mat("arm3", "arm2", "arm1"))
+        c0 = add(add(j["head"], up, hr + 0.5), perp, 1.5)
+        fill(cv, m_line(c0, add(add(c0, perp, 3), up, 3)), C["gld3"])
+        fill(cv, m_line(c0, add(add(c0, perp, -2), up, 3)), C["gld3"])
+        # moustache
+        mo = add(add(j["head"], perp, hr * 0.6), up, -2)
+        fill(cv, m_line(mo, add(mo, perp, 2)), C["ink2"])
+    elif kind in ("archer", "villager"):
+        hat = m_poly([add(add(j["head"], perp, -hr - 4), up, 1.5), add(add(j["head"], perp, hr + 4), up, 1.5),
+                      add(j["head"], up, hr + 3.5)])
+        paint(cv, hat, mat("hay4", "hay3", "hay2"))
+        brim = m_capsule(add(add(j["head"], perp, -hr - 4), up, 1.3), add(add(j["head"], perp, hr + 4), up, 1.3), 0.7)
+        fill(cv, brim, C["hay1"])
+        fill(cv, m_line(add(add(j["head"], perp, -hr - 4), up, 1.3), add(j["head"], up, hr + 3.5)), C["hay4"])
+        if kind == "villager":
+            beard = add(add(j["head"], perp, hr * 0.3), up, -hr * 0.6)
+            paint(cv, m_circle(beard, 2.4), mat("white", "paper", "paper2"))
+        # cloth mask
+        mk = set() if kind == "villager" else {(x, y) for (x, y) in hm if (x + 0.5 - j["head"][0]) * up[0] + (y + 0.5 - j["head"][1]) * up[1] < -1.2}
+        paint(cv, mk, mat("olv3", "olv2", "olv1"))
+    else:
+        # oni mask: horns, fangs, glowing eyes; helmet
+        helm = {(x, y) for (x, y) in m_circle(j["head"], hr + 1.0)
+                if (x + 0.5 - j["head"][0]) * up[0] + (y + 0.5 - j["head"][1]) * up[1] > 1.0}
+        paint(cv, helm, mat("blk3", "blk2", "blk1"))
+        for sgn in (-1, 1):
+            hb = add(add(j["head"], up, hr - 1), perp, sgn * 4 + 1)
+            ht = add(add(hb, up, 7), perp, sgn * 3.5)
+            paint(cv, m_taper(hb, ht, 1.8, 0.5), mat("paper", "paper2", "hay1"))
+        e = add(add(j["head"], perp, hr * 0.5), up, 0.5)
+        fill(cv, m_rect(int(e[0]) - 1, int(e[1]), 3, 1), C["gld4"])
+        fg = add(add(j["head"], perp, hr * 0.55), up, -3.5)
+        fill(cv, m_rect(int(fg[0]) - 2, int(fg[1]), 4, 1), C["white"])
+        fill(cv, m_rect(int(fg[0]) - 2, int(fg[1]) - 1, 4, 1), C["red0"])
+        # shoulder pauldron
+    # near leg
+    limb(cv, j["fhip"], j["fknee"], 3.0 * s, 2.5 * s, st["legs"])
+    limb(cv, j["fknee"], j["fankle"], 2.3 * s, 1.7 * s, st["legs"])
+    paint(cv, m_taper(j["fankle"], j["ftoe"], 1.7 * s, 1.3 * s), mat("wd3", "wd2", "wd1"))
+    # weapons
+    w = pose.get("weapon", 0.0)
+    if kind == "guard":
+        ang = pose.get("spear", 100) - pose["rot"]
+        d = dirv(ang, 1.0)
+        a = add(j["fhand"], d, -18)
+        b = add(j["fhand"], d, 14 + w)
+        fill(cv, m_capsule(a, b, 0.8), C["wd2"])
+        fill(cv, m_line(a, b), C["wd3"])
+        tip = add(b, d, 7)
+        pdir = (-d[1], d[0])
+        paint(cv, m_poly([add(b, pdir, 2), tip, add(b, pdir, -2)]), NJ["steel"])
+        fill(cv, m_circle(b, 1.3), C["gld2"])
+        # red tassel
+        fill(cv, m_capsule(add(b, d, -1), add(add(b, d, -3), (0, 3)), 1.0), C["red2"])
+    elif kind == "archer":
+        draw = pose.get("draw", 0.0)
+        bh = j["fhand"]
+        top, bot = add(bh, (-1.5 - draw * 1.0, -10)), add(bh, (-1.5 - draw * 1.0, 10))
+        pts = [top, add(bh, (1.5, -6)), add(bh, (2.0, 0)), add(bh, (1.5, 6)), bot]
+        for i in range(len(pts) - 1):
+            paint(cv, m_capsule(pts[i], pts[i + 1], 0.9), mat("wd3", "wd2", "wd1"))
+        sp = j["bhand"] if draw > 0 else add(bh, (-1.5, 0))
+        fill(cv, m_line(top, sp), C["paper"])
+        fill(cv, m_line(sp, bot), C["paper"])
+        if pose.get("arrow", False):
+            fill(cv, m_line(sp, add(bh, (6, 0))), C["wd3"])
+            cv.set(int(bh[0]) + 6, int(bh[1]), C["stl3"])
+            cv.set(int(sp[0]) - 1, int(sp[1]) - 1, C["red2"])
+            cv.set(int(sp[0]) - 1, int(sp[1]) + 1, C["red2"])
+    elif kind == "boss":
+        draw_katana(cv, j["fhand"], pose.get("blade", 130) - pose["rot"], length=24, s=1.3)
+    else:
+        # walking staff
+        fill(cv, m_capsule(add(j["fhand"], (1, -8)), add(j["fhand"], (2.5, 17)), 0.8), C["wd2"])
+    # near arm
+    limb(cv, j["fsh"], j["fel"], 2.2 * s, 1.9 * s, st["sleeve"], ring=C["ink"])
+    limb(cv, j["fel"], j["fhand"], 1.8 * s, 1.5 * s, st["sleeve"])
+    if kind in ("guard", "boss"):
+        pd = m_ellipse(add(j["fsh"], up, 0.5), 3.2 * s, 2.4 * s)
+        paint(cv, pd, st["body"])
+    paint(cv, m_circle(j["fhand"], 1.6 * s), st["skin"])
+    cv.outline(C["ink"])
+    if pose["arc"] is not None:
+        a = pose["arc"]
+        slash_arc(cv, T((a["c"][0] * s, a["c"][1] * s)), a["r"], a["a0"], a["a1"], a["th"],
+                  core=C["white"], edge=C["red3"] if kind == "boss" else C["cyan"], fade=a.get("fade", 1.0))
+    if pose.get("thrust"):
+        d = dirv(pose.get("spear", 100), 1.0)
+        tip = add(add(j["fhand"], d, 21 + w), (0, 0))
+        for k in range(1, 5):
+            q = add(tip, d, -k * 3)
+            cv.blend(int(q[0]), int(q[1]) - 2, C["white"], 0.6 - k * 0.12)
+            cv.blend(int(q[0]), int(q[1]) + 2, C["white"], 0.6 - k * 0.12)
+    if pose.get("tint"):
+        tcol, ta = pose["tint"]
+        for i, p in enumerate(cv.px):
+            if p is not None and p[3] > 0:
+                cv.px[i] = lerpc(p, (tcol[0], tcol[1], tcol[2], p[3]), ta)
+    return cv
+
+
+def warrior_set(kind, prefix, W, H):
+    out = []
+    boss = kind == "boss"
+    # idle
+    for i in range(4):
+        b = [0.0, 0.5, 1.0, 0.5][i]
+        kw = dict(hip=(0, -17.5 + b * 0.6), lean=2, head=(0, b * 0.3), ff=(4.5, -2.5), bf=(-4.5, -2.5), scarf=i / 4)
+        if kind == "guard":
+            kw.update(fa=(4.0, 5.0 - b * 0.3), ba=(1.0, 7.0), spear=160)
+        elif kind == "archer":
+            kw.update(fa=(6.0, 2.0 - b * 0.3), fa_bend=1, ba=(-2.0, 8.0))
+        else:
+            kw.update(fa=(5.0, 4.0 - b * 0.3), ba=(-3.0, 7.0), blade=150, lean=6)
+        out.append(("%sidle_%d" % (prefix, i), draw_warrior(kind, P(**kw), W, H)))
+    # walk: 6 frames
+    for i in range(6):
+        ph = i / 6.0 * 2 * math.pi
+        legs = []
+        for off in (0.0, math.pi):
+            a = ph + off
+            x = 5.0 * math.cos(a)
+            lift = max(0.0, -math.sin(a))
+            legs.append((x, -2.5 - 3.0 * lift))
+        bob = abs(math.cos(ph)) * 0.8
+        sw = math.cos(ph)
+        kw = dict(hip=(0, -17.2 + bob), lean=5, ff=legs[0], bf=legs[1], scarf=i / 3)
+        if kind == "guard":
+            kw.update(fa=(4.0, 5.0), ba=(1.0 + sw, 7.0), spear=160)
+        elif kind == "archer":
+            kw.update(fa=(6.0, 2.0), fa_bend=1, ba=(3.0 * sw - 1, 7.5))
+        else:
+            kw.update(fa=(5.0, 4.0), ba=(-3.0 + 2 * sw, 7.0), blade=150, lean=8)
+        out.append(("%swalk_%d" % (prefix, i), draw_warrior(kind, P(**kw), W, H)))
+    # attack: 5 frames
+    if kind == "guard":
+        seq = [dict(lean=-6, fa=(0.0, 5.0), ba=(-4.0, 6.0), spear=100, hip=(-1, -17)),
+               dict(lean=-10, fa=(-3.0, 4.0), ba=(-6.0, 4.0), spear=98, hip=(-2, -17)),
+               dict(lean=14, fa=(9.0, 2.0), fa_bend=1, ba=(4.0, 4.0), spear=95, hip=(2, -16), ff=(8, -2.5), thrust=True, weapon=4),
+               dict(lean=10, fa=(8.0, 2.5), fa_bend=1, ba=(3.0, 4.0), spear=95, hip=(2, -16), ff=(8, -2.5)),
+               dict(lean=2, fa=(4.0, 5.0), ba=(1.0, 7.0), spear=140, hip=(0, -17.5))]
+    elif kind == "archer":
+        seq = [dict(fa=(7.0, 0.0), fa_bend=1, ba=(4.0, 0.0), arrow=True, draw=0.0),
+               dict(fa=(8.0, -0.5), fa_bend=1, ba=(-2.0, -1.0), arrow=True, draw=0.6, lean=-2),
+               dict(fa=(8.5, -0.5), fa_bend=1, ba=(-4.0, -1.0), ba_bend=1, arrow=True, draw=1.0, lean=-4),
+               dict(fa=(8.0, -0.5), fa_bend=1, ba=(-6.0, -3.0), ba_bend=1, draw=0.0, lean=-2),
+               dict(fa=(6.0, 2.0), fa_bend=1, ba=(-2.0, 8.0), draw=0.0)]
+    else:
+        seq = [dict(lean=-4, fa=(0.0, -8.0), fa_bend=1, ba=(-3.0, -2.0), blade=200, hip=(-1, -18)),
+               dict(lean=-10, fa=(-3.0, -9.0), fa_bend=1, ba=(-4.0, -3.0), blade=215, hip=(-2, -18)),
+               dict(lean=22, fa=(9.0, 3.0), fa_bend=1, ba=(4.0, 4.0), blade=75, hip=(3, -15), ff=(9, -2.5),
+                    arc=dict(c=(6, -26), r=34, a0=-110, a1=35, th=11)),
+               dict(lean=24, fa=(8.0, 6.0), fa_bend=-1, ba=(3.0, 6.0), blade=35, hip=(3, -15), ff=(9, -2.5),
+                    arc=dict(c=(6, -26), r=34, a0=-40, a1=70, th=6, fade=0.4)),
+               dict(lean=8, fa=(5.0, 4.0), ba=(-3.0, 7.0), blade=150, hip=(0, -17.5))]
+    for i, kw in enumerate(seq):
+        kw = dict(kw)
+        kw.setdefault("ff", (5, -2.5))
+        kw.setdefault("bf", (-5, -2.5))
+        out.append(("%sattack_%d" % (prefix, i), draw_warrior(kind, P(**kw), W, H)))
+    # hurt
+    base = dict(guard=dict(spear=150), archer=dict(), boss=dict(blade=170))[kind]
+    red = (C["white"], 0.0)
+    for i in range(2):
+        kw = dict(base, hip=(-1.5 + i * 0.5, -17), lean=-14 + i * 6, head=(-1, 0.5), ff=(4, -2.5), bf=(-5, -2.5),
+                  fa=(5.0, 1.0 + i * 2), fa_bend=1, ba=(-5.0, 0.0 + i * 2), scarf=0.5)
+        out.append(("%shurt_%d" % (prefix, i), draw_warrior(kind, P(**kw), W, H)))
+    # death
+    seq = [dict(hip=(-1.5, -17), lean=-14, head=(-1, 0.5), fa=(6.0, -1.0), fa_bend=1, ba=(-6.0, 0.0)),
+           dict(hip=(0, -14), lean=8, head=(0.5, 1), ff=(5, -2.5), fa=(2.0, 9.0), ba=(-1.0, 9.0)),
+           dict(hip=(-2, -9.5), lean=18, head=(1, 1.5), ff=(5, -2.5), bf=(-9.0, -2.0), bf_ang=175, fa=(3.0, 10.0), ba=(1.0, 10.0)),
+           dict(hip=(-2, -9), lean=45, head=(1, 2), ff=(5, -2.5), bf=(-9.0, -2.0), bf_ang=175, fa=(2.0, 11.0), ba=(4.0, 11.0)),
+           dict(hip=(0, -17.5), lean=10, ff=(2, -2.5), bf=(-3, -2.5), fa=(4, 9), ba=(0, 9), rot=62, about=(0, -2), off=(-12, -1)),
+           dict(hip=(0, -17.5), lean=0, head=(0.5, 0.5), ff=(2, -2.5), bf=(-2, -2.0), fa=(2, 9), ba=(-1, 9), rot=90, about=(0, -2), off=(-17, -4.5))]
+    for i, kw in enumerate(seq):
+        kw = dict(base, **kw)
+        kw.setdefault("ff", (4.5, -2.5))
+        kw.setdefault("bf", (-4.5, -2.5))
+        if kind == "guard":
+            kw["spear"] = [150, 130, 110, 100, 100, 100][i]
+        out.append(("%sdeath_%d" % (prefix, i), draw_warrior(kind, P(**kw), W, H)))
+    return out
+
+
+def build_enemies():
+    sh = Sheet("enemies", max_width=6 * 65 + 1)
+    for n, cv in warrior_set("guard", "", 64, 48):
+        sh.add(n, cv)
+    for n, cv in warrior_set("archer", "archer_", 64, 48):
+        sh.add(n, cv)
+    sh2 = Sheet("enemies_boss_tmp")
+    for n, cv in warrior_set("boss", "boss_", 112, 80):
+        sh.add(n, cv)
+    return sh
+
+
+# --------------------------------------------------------------------------------------
+# props
+
+PAL2 = {"pink1": "#8c3a64", "pink2": "#c8618a", "pink3": "#f098b4", "pink4": "#ffd0dc",
+        "lamp1": "#c8602a", "lamp2": "#f4a040", "lamp3": "#ffe08a"}
+C.update({k: hexc(v) for k, v in PAL2.items()})
+WOOD = mat("wd3", "wd2", "wd1")
+WOOD_L = mat("wd4", "wd3", "wd2")
+STONE = mat("stn4", "stn3", "stn2")
+STONE_D = mat("stn3", "stn2", "stn1")
+
+
+def glow(cv, c, r, col, strength=0.6):
+    for y in range(int(c[1] - r), int(c[1] + r) + 1):
+        for x in range(int(c[0] - r), int(c[0] + r) + 1):
+            d = math.hypot(x + 0.5 - c[0], y + 0.5 - c[1]) / r
+            if d < 1:
+                a = strength * (1 - d) ** 2
+                # quantise the falloff into bands for a pixel-art look
+                a = round(a * 6) / 6.0
+                if a > 0:
+                    cv.blend(x, y, col, a)
+
+
+def crate():
+    cv = Canvas(32, 32)
+    paint(cv, m_rect(1, 1, 30, 30), WOOD)
+    for y in (8, 15, 22):
+        fill(cv, m_rect(4, y, 24, 1), C["wd1"])
+    fill(cv, m_capsule((5, 26), (26, 5), 1.6), C["wd3"])
+    fill(cv, m_line((5, 27), (27, 5)), C["wd1"])
+    fill(cv, m_line((4, 25), (25, 4)), C["wd4"])
+    for m in (m_rect(1, 1, 30, 3), m_rect(1, 28, 30, 3), m_rect(1, 1, 3, 30), m_rect(28, 1, 3, 30)):
+        paint(cv, m, WOOD_L)
+    for (x, y) in ((2, 2), (29, 2), (2, 29), (29, 29)):
+        cv.set(x, y, C["stn4"])
+    cv.outline()
+    return cv
+
+
+def debris(i):
+    cv = Canvas(14, 12)
+    shapes = [[(1, 4), (12, 1), (13, 4), (2, 8)], [(2, 1), (6, 0), (9, 10), (4, 11)], [(1, 2), (8, 3), (11, 9), (2, 8)]]
+    paint(cv, m_poly(shapes[i]), WOOD_L)
+    cv.outline()
+    return cv
+
+
+def ladder():
+    cv = Canvas(32, 32)
+    for x in (5, 24):
+        paint(cv, m_rect(x, 0, 3, 32), WOOD_L, light=True)
+        fill(cv, m_rect(x + 2, 0, 1, 32), C["wd1"])
+        fill(cv, m_rect(x, 0, 1, 32), C["wd4"])
+    for y in (4, 12, 20, 28):
+        paint(cv, m_rect(8, y, 16, 3), WOOD)
+        fill(cv, m_rect(8, y + 3, 16, 1), C["ink"])
+        fill(cv, m_rect(8, y - 1, 16, 1), C["ink"])
+        for x in (6, 25):
+            cv.set(x, y + 1, C["hay2"])
+    for x in (4, 8):
+        fill(cv, m_rect(x, 0, 1, 32), C["ink"])
+    for x in (23, 27):
+        fill(cv, m_rect(x, 0, 1, 32), C["ink"])
+    return cv
+
+
+def spikes():
+    cv = Canvas(32, 16)
+    paint(cv, m_rect(0, 12, 32, 4), STONE_D)
+    for i in range(4):
+        x = i * 8
+        m = m_poly([(x + 0.5, 12.5), (x + 4, 1), (x + 7.5, 12.5)])
+        paint(cv, m, NJ["steel"])
+        fill(cv, m_line((x + 4, 2), (x + 4, 11)), C["stl3"])
+        cv.set(x + 4, 1, C["blood"]) if i == 1 else None
+    cv.outline()
+    return cv
+
+
+def hay_stack():
+    cv = Canvas(64, 48)
+    m = {(x, y) for (x, y) in m_ellipse((32, 30), 29, 22) if y <= 45}
+    m |= m_rect(4, 38, 56, 8)
+    paint(cv, m, mat("hay4", "hay3", "hay2"))
+    rng = random.Random(77)
+    for _ in range(140):
+        x, y = rng.randrange(4, 60), rng.randrange(10, 46)
+        if (x, y) in m:
+            ln = rng.randrange(2, 5)
+            c = rng.choice([C["hay2"], C["hay4"], C["hay1"]])
+            for k in range(ln):
+                if (x + k // 2, y + k) in m:
+                    cv.set(x + k // 2, y + k, c)
+    # shading: darker toward bottom right
+    for (x, y) in m:
+        if (x - 32) * 0.6 + (y - 30) > 14 and cv.get(x, y) != C["hay1"]:
+            cv.set(x, y, C["hay2"] if hashn(x, y, 3) > 0.3 else C["hay1"])
+    # rope bands
+    for yy in (26, 36):
+        for x in range(2, 62):
+            if (x, yy) in m:
+                cv.set(x, yy, C["wd2"])
+                cv.set(x, yy + 1, C["wd1"])
+    # straw tips poking out the top
+    for x in range(14, 50, 3):
+        top = min(y for (xx, y) in m if xx == x)
+        cv.set(x, top - 1, C["hay4"])
+        cv.set(x + 1, top - 2, C["hay3"])
+    cv.outline()
+    return cv
+
+
+def lantern_post(lit, flick=0):
+    cv = Canvas(32, 48)
+    paint(cv, m_rect(14, 12, 4, 36), WOOD)
+    paint(cv, m_rect(10, 10, 16, 3), WOOD_L)
+    paint(cv, m_rect(9, 44, 14, 4), STONE)
+    fill(cv, m_line((24, 13), (24, 16)), C["ink"])
+    body = m_ellipse((24, 24), 5, 7)
+    if lit:
+        paint(cv, body, mat("lamp3", "lamp2", "lamp1"))
+        fill(cv, m_rect(22, 21, 4, 6), C["lamp3"])
+        for y in (19, 24, 29):
+            for x in range(19, 30):
+                if (x, y) in body:
+                    cv.set(x, y, C["lamp1"])
+    else:
+        paint(cv, body, mat("paper", "paper2", "hay1"))
+        for y in (19, 24, 29):
+            for x in range(19, 30):
+                if (x, y) in body:
+                    cv.set(x, y, C["wd1"])
+    paint(cv, m_rect(21, 16, 7, 2), mat("blk3", "blk2", "blk1"))
+    paint(cv, m_rect(21, 31, 7, 2), mat("blk3", "blk2", "blk1"))
+    fill(cv, m_rect(24, 33, 1, 3), C["red2"])
+    cv.outline()
+    if lit:
+        glow(cv, (24, 24), 12 + [0, 2, 1][flick], C["lamp3"], 0.55 + 0.1 * [0, 1, 0.5][flick])
+        fill(cv, m_rect(23, 22 - (flick % 2), 2, 3), C["white"])
+    return cv
+
+
+def stone_lamp(lit=False):
+    cv = Canvas(32, 48)
+    paint(cv, m_rect(8, 42, 16, 6), STONE)
+    paint(cv, m_rect(13, 28, 6, 14), STONE)
+    paint(cv, m_rect(9, 25, 14, 3), STONE)
+    paint(cv, m_rect(10, 15, 12, 10), STONE)
+    fill(cv, m_rect(13, 17, 6, 6), C["ink2"] if not lit else C["lamp2"])
+    paint(cv, m_poly([(4, 15.5), (16, 7), (28, 15.5)]), STONE_D)
+    paint(cv, m_rect(14, 3, 4, 4), STONE)
+    for (x, y) in ((6, 14), (7, 13), (25, 14), (26, 13)):
+        cv.set(x, y, C["mos2"])
+    fill(cv, m_rect(8, 42, 4, 1), C["mos2"])
+    cv.outline()
+    if lit:
+        glow(cv, (16, 20), 12, C["lamp3"], 0.5)
+    return cv
+
+
+def gate(bars_only=False):
+    cv = Canvas(32, 96)
+    if not bars_only:
+        paint(cv, m_rect(0, 0, 32, 6), WOOD_L)
+        paint(cv, m_rect(0, 0, 4, 96), WOOD)
+        paint(cv, m_rect(28, 0, 4, 96), WOOD)
+    for x in (7, 13, 19, 24):
+        paint(cv, m_rect(x, 4, 3, 90), mat("stl2", "stl1", "blk3"))
+        paint(cv, m_poly([(x - 0.5, 94), (x + 1.5, 96), (x + 3.5, 94)]), NJ["steel"])
+    for y in (20, 50, 80):
+        paint(cv, m_rect(4, y, 24, 3), mat("stl1", "blk3", "blk2"))
+        for x in (8, 14, 20, 25):
+            cv.set(x, y + 1, C["stl3"])
+    cv.outline()
+    return cv
+
+
+def key_sprite(size=16):
+    cv = Canvas(size, size)
+    k = size / 16.0
+    ring = m_circle((5 * k, 6 * k), 3.6 * k) - m_circle((5 * k, 6 * k), 1.6 * k)
+    paint(cv, ring, mat("gld4", "gld3", "gld2"))
+    paint(cv, m_rect(int(8 * k), int(5 * k), int(7 * k), max(2, int(2 * k))), mat("gld4", "gld3", "gld2"))
+    paint(cv, m_rect(int(11 * k), int(7 * k), max(1, int(1.5 * k)), int(3 * k)), mat("gld3", "gld3", "gld2"))
+    paint(cv, m_rect(int(13.5 * k), int(7 * k), max(1, int(1.5 * k)), int(2 * k)), mat("gld3", "gld3", "gld2"))
+    cv.outline()
+    return cv
+
+
+def torii():
+    cv = Canvas(96, 96)
+    R = mat("red3", "red2", "red1")
+    for x in (18, 72):
+        paint(cv, m_taper((x + 3, 22), (x + 3, 90), 3.4, 4.2), R)
+        paint(cv, m_rect(x - 2, 88, 11, 8), mat("blk3", "blk2", "blk1"))
+    paint(cv, m_rect(10, 30, 76, 5), R)
+    # kasagi: curved top beam
+    top = m_poly([(2, 10), (20, 14), (76, 14), (94, 10), (92, 16), (76, 19), (20, 19), (4, 16)])
+    paint(cv, top, mat("blk3", "blk2", "blk1"))
+    paint(cv, m_poly([(6, 17), (20, 20), (76, 20), (90, 17), (88, 23), (76, 24), (20, 24), (8, 23)]), R)
+    # plaque
+    paint(cv, m_rect(43, 22, 10, 13), mat("blk3", "blk2", "blk1"))
+    fill(cv, m_rect(45, 24, 6, 9), C["gld2"])
+    for y in (25, 27, 30):
+        fill(cv, m_rect(46, y, 4, 1), C["blk2"])
+    cv.outline()
+    return cv
+
+
+def signpost():
+    cv = Canvas(32, 32)
+    paint(cv, m_rect(14, 12, 4, 20), WOOD)
+    board = m_poly([(3, 4), (25, 4), (30, 9.5), (25, 15), (3, 15)])
+    paint(cv, board, WOOD_L)
+    for y in (7, 9, 11):
+        fill(cv, m_rect(7, y, 12 - (y % 3) * 2, 1), C["wd1"])
+    cv.outline()
+    return cv
+
+
+def barrel():
+    cv = Canvas(32, 32)
+    m = {(x, y) for (x, y) in m_ellipse((16, 16), 12, 18) if 2 <= y <= 30}
+    paint(cv, m, WOOD_L)
+    for x in (10, 16, 22):
+        for y in range(3, 30):
+            if (x, y) in m:
+                cv.set(x, y, C["wd2"])
+    for y in (6, 25):
+        for x in range(0, 32):
+            if (x, y) in m or (x, y + 1) in m:
+                cv.set(x, y, C["stl1"])
+                cv.set(x, y + 1, C["blk3"])
+    fill(cv, m_ellipse((16, 3.5), 9, 1.6), C["wd1"])
+    cv.outline()
+    return cv
+
+
+def bush():
+    cv = Canvas(48, 32)
+    for (x, y, r, m_) in ((12, 22, 9, 0), (24, 16, 11, 1), (36, 21, 9, 0), (24, 24, 10, 0)):
+        paint(cv, m_circle((x, y), r), mat("grs3", "grs2", "grs1") if m_ else mat("grs2", "grs1", "grs0"))
+    for (x, y) in ((20, 10), (26, 8), (18, 14), (31, 12), (10, 17)):
+        fill(cv, m_circle((x, y), 1.5), C["grs4"])
+    for (x, y) in ((14, 20), (30, 18), (37, 24)):
+        cv.set(x, y, C["pink3"])
+    for y in range(30, 32):
+        for x in range(48):
+            if cv.get(x, y) is not None:
+                cv.set(x, y, C["grs0"])
+    cv.outline()
+    return cv
+
+
+def tree():
+    """Cherry tree in bloom: gnarled trunk, blossom clusters, a few falling petals."""
+    cv = Canvas(96, 128)
+    T_ = mat("wd2", "wd1", "wd0")
+    paint(cv, m_taper((46, 127), (44, 72), 7.5, 5), T_)
+    paint(cv, m_taper((38, 127), (44, 112), 4, 2), T_)
+    paint(cv, m_taper((55, 127), (48, 112), 4, 2), T_)
+    for (a, b, r0, r1) in (((44, 78), (22, 52), 4.5, 2), ((45, 74), (70, 48), 4.5, 2), ((44, 70), (46, 36), 4, 2),
+                           ((30, 62), (14, 58), 2, 1), ((62, 58), (80, 62), 2, 1)):
+        paint(cv, m_taper(a, b, r0, r1), T_)
+    fill(cv, m_line((47, 120), (48, 90)), C["wd3"])
+    rng = random.Random(5)
+    clusters = [(24, 46, 15), (46, 32, 17), (70, 44, 15), (14, 58, 10), (82, 60, 10), (36, 58, 12), (58, 56, 12),
+                (46, 18, 12), (28, 30, 11), (66, 26, 11)]
+    for (x, y, r) in clusters:
+        paint(cv, m_circle((x + 1, y + 2), r), mat("pink2", "pink1", "pink1"))
+    for (x, y, r) in clusters:
+        m = m_circle((x, y), r - 2)
+        paint(cv, m, mat("pink4", "pink3", "pink2"))
+    for _ in range(120):
+        x, y = rng.randrange(6, 92), rng.randrange(6, 72)
+        p = cv.get(x, y)
+        if p is not None and p in (C["pink3"], C["pink2"]):
+            cv.set(x, y, C["pink4"] if rng.random() < 0.5 else C["pink1"])
+    cv.outline()
+    for _ in range(8):
+        x, y = rng.randrange(10, 90), rng.randrange(76, 120)
+        if cv.get(x, y) is None:
+            cv.set(x, y, C["pink4"])
+            cv.set(x + 1, y, C["pink2"])
+    return cv
+
+
+def bamboo_stalks():
+    cv = Canvas(48, 128)
+    for i, (x, w, top) in enumerate(((8, 4, 4), (22, 5, 0), (36, 4, 14))):
+        M = mat("bmb3", "bmb2", "bmb1") if i != 1 else mat("bmb4", "bmb3", "bmb2")
+        paint(cv, m_rect(x, top, w, 128 - top), M)
+        for y in range(top + 10, 128, 18 + i * 2):
+            fill(cv, m_rect(x - 1, y, w + 2, 1), C["bmb1"])
+            fill(cv, m_rect(x, y + 1, w, 1), C["bmb4"])
+            # leaves from the nodes
+            if (y // 18 + i) % 2 == 0:
+                sgn = 1 if (i + y) % 3 else -1
+                base = (x + (w if sgn > 0 else 0), y)
+                for k, ang in enumerate((70, 100, 125)):
+                    tip = add(base, dirv(180 - sgn * ang, 9 - k))
+                    paint(cv, m_taper(base, tip, 1.6, 0.4), mat("grs4", "grs3", "grs2"))
+    cv.outline()
+    return cv
+
+
+def wind_leaf(i):
+    cv = Canvas(10, 8)
+    angs = [20, -25, 60, -60]
+    c = (5, 4)
+    d = dirv(90 + angs[i], 4.0)
+    m = m_taper(add(c, d, -1), add(c, d, 1), 1.8, 0.3)
+    paint(cv, m, mat("grs4", "grs3", "grs2") if i % 2 == 0 else mat("pink4", "pink3", "pink2"))
+    cv.outline(C["grs0"] if i % 2 == 0 else C["pink1"])
+    return cv
+
+
+def build_props():
+    sh = Sheet("props", max_width=512)
+    sh.add("crate", crate())
+    for i in range(3):
+        sh.add("crate_debris_%d" % i, debris(i), (0.5, 0.5))
+    sh.add("ladder", ladder(), (0.5, 0.0))
+    sh.add("spikes", spikes())
+    sh.add("hay_stack", hay_stack())
+    sh.add("checkpoint_unlit", lantern_post(False))
+    for i in range(3):
+        sh.add("checkpoint_lit_%d" % i, lantern_post(True, i))
+    sh.add("gate_closed", gate())
+    sh.add("gate_bars", gate(bars_only=True))
+    sh.add("key", key_sprite(16), (0.5, 0.5))
+    sh.add("torii_exit", torii())
+    sh.add("signpost", signpost())
+    for n, cv in warrior_set_villager():
+        sh.add(n, cv)
+    sh.add("stone_lamp", stone_lamp(False))
+    sh.add("stone_lamp_lit", stone_lamp(True))
+    sh.add("barrel", barrel())
+    sh.add("bush", bush())
+    sh.add("tree", tree())
+    sh.add("bamboo_stalks", bamboo_stalks())
+    for i in range(4):
+        sh.add("wind_leaf_%d" % i, wind_leaf(i), (0.5, 0.5))
+    return sh
+
+
+def warrior_set_villager():
+    out = []
+    for i in range(4):
+        b = [0.0, 0.5, 1.0, 0.5][i]
+        out.append(("villager_idle_%d" % i, draw_warrior("villager", P(
+            hip=(0, -17 + b * 0.6), lean=8, head=(0.5, b * 0.4), ff=(3.5, -2.5), bf=(-3.5, -2.5),
+            fa=(4.0, 4.5 - b * 0.3), fa_bend=-1, ba=(2.5, 5.5 - b * 0.3)), 48, 48)))
+    return out
+
+
+# --------------------------------------------------------------------------------------
+# pickups
+
+GOLD = mat("gld4", "gld3", "gld2")
+
+
+def coin(i, size=16):
+    cv = Canvas(size, size)
+    wfac = [1.0, 0.72, 0.3, 0.1, 0.3, 0.72][i]
+    c = (size / 2.0, size / 2.0)
+    rx = max(0.9, 6.2 * wfac)
+    m = m_ellipse(c, rx, 6.2)
+    edge = mat("gld3", "gld2", "gld1")
+    paint(cv, m, GOLD if i in (0, 1, 5) else edge)
+    if wfac > 0.5:
+        inner = m_ellipse(c, rx * 0.6, 3.8)
+        paint(cv, inner, mat("gld2", "gld3", "gld4"))
+        # square hole of a mon coin
+        hw = max(1, int(round(1.5 * wfac)))
+        fill(cv, m_rect(int(c[0] - hw / 2.0 + 0.5), 7, hw, 2), C["gld1"])
+    if i == 0:
+        cv.set(5, 4, C["white"])
+        cv.set(4, 5, C["white"])
+    cv.outline(C["gld1"] if False else C["ink"])
+    return cv
+
+
+def shuriken_sprite(i, size=16):
+    cv = Canvas(size, size)
+    draw_shuriken(cv, (size / 2.0, size / 2.0), size / 2.0 - 1.5, i * 22.5)
+    cv.outline()
+    return cv
+
+
+def shuriken_bundle():
+    cv = Canvas(16, 16)
+    for (x, y, ph) in ((6, 6, 0), (10, 8, 20), (6.5, 10.5, 35)):
+        draw_shuriken(cv, (x, y), 4.2, ph)
+    fill(cv, m_rect(4, 8, 9, 1), C["red2"])
+    cv.outline()
+    return cv
+
+
+def potion():
+    cv = Canvas(16, 16)
+    paint(cv, m_circle((8, 10), 5.0), mat("red3", "red2", "red1"))
+    paint(cv, m_rect(6, 2, 4, 4), mat("paper", "paper2", "hay1"))
+    paint(cv, m_rect(5, 1, 6, 2), WOOD)
+    fill(cv, m_rect(5, 8, 2, 2), C["white"])
+    fill(cv, m_rect(3, 10, 10, 1), C["red3"])
+    cv.outline()
+    return cv
+
+
+def heal_shrine():
+    cv = Canvas(32, 48)
+    paint(cv, m_rect(3, 40, 26, 8), STONE)
+    paint(cv, m_rect(7, 18, 18, 22), WOOD)
+    paint(cv, m_poly([(1, 19), (16, 8), (31, 19)]), mat("red3", "red2", "red1"))
+    paint(cv, m_rect(10, 22, 12, 14), mat("blk3", "blk2", "blk1"))
+    # a glowing healing orb
+    paint(cv, m_circle((16, 29), 3.5), mat("white", "green_glow", "grs3"))
+    fill(cv, m_rect(14, 8, 4, 3), C["gld3"])
+    cv.outline()
+    glow(cv, (16, 29), 10, C["green_glow"], 0.5)
+    return cv
+
+
+def arrow():
+    cv = Canvas(18, 7)
+    fill(cv, m_rect(2, 3, 13, 1), C["wd3"])
+    paint(cv, m_poly([(13, 0.5), (17.5, 3.5), (13, 6.5)]), NJ["steel"])
+    for x in (1, 2, 3):
+        cv.set(x, 2, C["paper"])
+        cv.set(x, 4, C["paper2"])
+    cv.outline()
+    return cv
+
+
+def bullet():
+    cv = Canvas(8, 8)
+    paint(cv, m_circle((4, 4), 2.6), mat("stl3", "stl1", "blk3"))
+    cv.outline()
+    return cv
+
+
+def build_pickups():
+    sh = Sheet("pickups", max_width=256)
+    c = (0.5, 0.5)
+    for i in range(6):
+        sh.add("coin_spin_%d" % i, coin(i), c)
+    sh.add("shuriken_bundle", shuriken_bundle(), c)
+    sh.add("health_potion", potion(), c)
+    for i in range(4):
+        sh.add("shuriken_spin_%d" % i, shuriken_sprite(i), c)
+    sh.add("arrow", arrow(), c)
+    sh.add("bullet", bullet(), c)
+    sh.add("key", key_sprite(16), c)
+    sh.add("heal_shrine", heal_shrine(), (0.5, 0.0))
+    return sh
+
+
+# --------------------------------------------------------------------------------------
+# particles and effects
+
+
+def fx_blood(i):
+    cv = Canvas(8, 8)
+    r = [1.6, 2.2, 2.8][i]
+    paint(cv, m_circle((4, 4.5), r) | m_poly([(4 - r * 0.7, 4), (4, 4 - r * 1.9), (4 + r * 0.7, 4)]),
+          mat("red3", "blood", "blood2"))
+    return cv
+
+
+def fx_spark(i):
+    cv = Canvas(9, 9)
+    L = [4, 3, 2][i]
+    for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+        for k in range(1, L + 1):
+            cv.set(4 + dx * k, 4 + dy * k, C["gld4"] if k < L else C["gld2"])
+    if i < 2:
+        for dx, dy in ((1, 1), (-1, -1), (1, -1), (-1, 1)):
+            cv.set(4 + dx, 4 + dy, C["gld3"])
+    cv.set(4, 4, C["white"])
+    return cv
+
+
+def fx_puff(i, col_a, col_b, size=16):
+    cv = Canvas(size, size)
+    rng = random.Random(i + 100)
+    r = 2.5 + i * 1.3
+    fade = [1.0, 0.9, 0.7, 0.45][i]
+    for k in range(4):
+        ang = k * 90 + 30
+        c = add((size / 2.0, size / 2.0 + 1), dirv(ang, r * 0.45))
+        m = m_circle(c, r * (0.55 + 0.1 * (k % 2)))
+        for (x, y) in m:
+            col = col_a if (x + y) < size + (r * 0.2) else col_b
+            cv.blend(x, y, col, fade)
+    return cv
+
+
+def fx_star(i):
+    cv = Canvas(9, 9)
+    L = [4, 2][i]
+    for k in range(-L, L + 1):
+        cv.set(4 + k, 4, C["gld4"] if abs(k) < L else C["gld3"])
+        cv.set(4, 4 + k, C["gld4"] if abs(k) < L else C["gld3"])
+    cv.set(4, 4, C["white"])
+    return cv
+
+
+def fx_butterfly(i):
+    cv = Canvas(9, 8)
+    if i == 0:
+        wing = m_ellipse((2.5, 3), 2.4, 2.6) | m_ellipse((6.5, 3), 2.4, 2.6) | m_ellipse((3, 6), 1.6, 1.4) | m_ellipse((6, 6), 1.6, 1.4)
+    else:
+        wing = m_ellipse((3.5, 3), 1.2, 2.8) | m_ellipse((5.5, 3), 1.2, 2.8)
+    paint(cv, wing, mat("pink4", "pink3", "pink2"))
+    fill(cv, m_rect(4, 2, 1, 5), C["ink"])
+    return cv
+
+
+def fx_leaf(i):
+    return wind_leaf(i * 2 if i < 2 else 1)
+
+
+def slash_fx(i):
+    cv = Canvas(48, 48)
+    a0, a1, th, fade = [(-120, 60, 8, 1.0), (-60, 80, 6, 0.7), (0, 90, 4, 0.4)][i]
+    slash_arc(cv, (18, 24), 20, a0, a1, th, fade=fade)
+    return cv
+
+
+def hit_flash():
+    cv = Canvas(16, 16)
+    for k in range(8):
+        d = dirv(k * 45 + 22, 1.0)
+        fill(cv, m_line(add((8, 8), d, 3), add((8, 8), d, 7 if k % 2 else 5)), C["white"])
+    fill(cv, m_circle((8, 8), 2), C["gld4"])
+    return cv
+
+
+def build_fx():
+    sh = Sheet("fx", max_width=256)
+    c = (0.5, 0.5)
+    for i in range(3):
+        sh.add("blood_%d" % i, fx_blood(i), c)
+    for i in range(3):
+        sh.add("spark_%d" % i, fx_spark(i), c)
+    for i in range(4):
+        sh.add("dust_%d" % i, fx_puff(i, C["paper"], C["paper2"]), c)
+    for i in range(2):
+        sh.add("glitter_%d" % i, fx_star(i), c)
+    for i in range(2):
+        sh.add("butterfly_%d" % i, fx_butterfly(i), c)
+    for i in range(2):
+        sh.add("leaf_%d" % i, fx_leaf(i), c)
+    for i in range(4):
+        sh.add("smoke_%d" % i, fx_puff(i, C["stn4"], C["stn3"], 16), c)
+    for i in range(3):
+        sh.add("slash_%d" % i, slash_fx(i), c)
+    sh.add("hit_flash", hit_flash(), c)
+    sh.add("petal", wind_leaf(1), c)
+    return sh
+
+
+# --------------------------------------------------------------------------------------
+# user interface
+
+
+def rounded(w, h, r=2):
+    m = set()
+    for y in range(h):
+        for x in range(w):
+            dx = max(0, r - x, x - (w - 1 - r))
+            dy = max(0, r - y, y - (h - 1 - r))
+            if dx * dx + dy * dy <= r * r + 0.5:
+                m.add((x, y))
+    return m
+
+
+def button(state):
+    cv = Canvas(48, 16)
+    top, face, low, lip = {
+        "normal": ("wd4", "wd3", "wd2", "wd1"),
+        "highlighted": ("hay4", "gld3", "gld2", "gld1"),
+        "pressed": ("wd2", "wd2", "wd3", "wd1"),
+        "disabled": ("stn3", "stn2", "stn2", "stn1")}[state]
+    m = rounded(48, 16, 3)
+    fill(cv, m, C["ink"])
+    inner = shift(rounded(46, 14, 2), 1, 1)
+    fill(cv, inner, C[lip])
+    off = 1 if state == "pressed" else 0
+    body = shift(rounded(46, 12, 2), 1, 1 + off)
+    fill(cv, body, C[face])
+    for (x, y) in body:
+        if (x, y - 1) not in body:
+            cv.set(x, y, C[top])
+        elif (x, y + 1) not in body:
+            cv.set(x, y, C[low])
+    return cv
+
+
+def panel():
+    cv = Canvas(48, 48)
+    m = rounded(48, 48, 4)
+    fill(cv, m, C["ink"])
+    fill(cv, shift(rounded(46, 46, 3), 1, 1), C["wd1"])
+    fill(cv, shift(rounded(42, 42, 2), 3, 3), C["wd2"])
+    inner = shift(rounded(38, 38, 1), 5, 5)
+    for (x, y) in inner:
+        cv.set(x, y, C["paper"] if hashn(x % 16, y % 16, 9) > 0.08 else C["paper2"])
+    for (x, y) in ((4, 4), (43, 4), (4, 43), (43, 43)):
+        cv.set(x, y, C["gld3"])
+    for x in range(5, 43):
+        cv.set(x, 5, C["paper2"])
+    return cv
+
+
+def heart(kind):
+    g = ["..XX.XX..",
+         ".XhhXrrX.",
+         "XhrrrrrrX",
+         "XrrrrrrdX",
+         ".XrrrrdX.",
+         "..XrrdX..",
+         "...XdX...",
+         "....X...."]
+    cv = Canvas(11, 10)
+    for y, row in enumerate(g):
+        for x, ch in enumerate(row):
+            col = {"X": C["ink"], "h": C["red3"], "r": C["red2"], "d": C["red1"]}.get(ch)
+            if col is None:
+                continue
+            if kind == "empty" and ch != "X":
+                col = C["stn1"] if ch != "h" else C["stn2"]
+            if kind == "half" and ch != "X" and x >= 4:
+                col = C["stn1"]
+            cv.set(x + 1, y + 1, col)
+    return cv
+
+
+def bar_frame():
+    cv = Canvas(64, 12)
+    fill(cv, rounded(64, 12, 2), C["ink"])
+    fill(cv, shift(rounded(62, 10, 1), 1, 1), C["wd3"])
+    fill(cv, m_rect(3, 3, 58, 6), C["ink2"])
+    for x in (1, 62):
+        cv.set(x, 1, C["gld3"])
+    return cv
+
+
+def bar_fill(col):
+    cv = Canvas(58, 6)
+    hi, mid, lo = col
+    for y in range(6):
+        for x in range(58):
+            cv.set(x, y, hi if y < 2 else (mid if y < 4 else lo))
+    return cv
+
+
+def slider_track():
+    cv = Canvas(64, 8)
+    fill(cv, rounded(64, 8, 3), C["ink"])
+    fill(cv, shift(rounded(62, 6, 2), 1, 1), C["wd1"])
+    fill(cv, m_rect(3, 3, 58, 1), C["drt0"])
+    return cv
+
+
+def slider_knob():
+    cv = Canvas(12, 12)
+    paint(cv, m_circle((6, 6), 5), GOLD)
+    cv.set(4, 4, C["white"])
+    cv.outline()
+    return cv
+
+
+def toggle(on):
+    cv = Canvas(32, 16)
+    fill(cv, rounded(32, 16, 7), C["ink"])
+    fill(cv, shift(rounded(30, 14, 6), 1, 1), C["grs2"] if on else C["stn1"])
+    k = (23 if on else 8, 8)
+    paint(cv, m_circle(k, 5), mat("paper", "paper", "paper2") if on else mat("stn4", "stn3", "stn2"))
+    return cv
+
+
+def touch_base(size=64, r_frac=0.47, ring=True):
+    cv = Canvas(size, size)
+    c = (size / 2.0, size / 2.0)
+    R = size * r_frac
+    for (x, y) in m_circle(c, R):
+        d = math.hypot(x + 0.5 - c[0], y + 0.5 - c[1])
+        if d > R - 2:
+            cv.set(x, y, with_alpha(C["paper"], 170))
+        elif d > R - 3:
+            cv.set(x, y, with_alpha(C["ink"], 140))
+        else:
+            cv.set(x, y, with_alpha(C["sky1"], 90))
+    return cv
+
+
+def touch_knob():
+    cv = Canvas(32, 32)
+    for (x, y) in m_circle((16, 16), 14):
+        d = math.hypot(x + 0.5 - 13, y + 0.5 - 13)
+        col = C["paper"] if d < 6 else (C["paper2"] if d < 12 else C["wd2"])
+        cv.set(x, y, with_alpha(col, 200))
+    for (x, y) in (m_circle((16, 16), 15) - m_circle((16, 16), 14)):
+        cv.set(x, y, with_alpha(C["ink"], 200))
+    return cv
+
+
+def icon_glyph(cv, kind, c, k=1.0):
+    """Large icons drawn on touch buttons."""
+    if kind == "attack":
+        draw_katana(cv, add(c, (-8 * k, 8 * k)), 135, length=20 * k, s=1.2 * k)
+    elif kind == "jump":
+        paint(cv, m_poly([add(c, (-10 * k, 3 * k)), add(c, (0, -10 * k)), add(c, (10 * k, 3 * k)),
+                          add(c, (4 * k, 3 * k)), add(c, (4 * k, 10 * k)), add(c, (-4 * k, 10 * k)),
+                          add(c, (-4 * k, 3 * k))]), mat("white", "paper", "paper2"))
+    elif kind == "throw":
+        draw_shuriken(cv, c, 12 * k, 10)
+    elif kind == "pause":
+        for dx in (-6, 3):
+            paint(cv, m_rect(int(c[0] + dx * k), int(c[1] - 8 * k), int(4 * k), int(16 * k)), mat("white", "paper", "paper2"))
+    elif kind == "stealth":
+        # a closed eye
+        m = m_ellipse(c, 11 * k, 5 * k) - m_ellipse(add(c, (0, -2 * k)), 10 * k, 5 * k)
+        paint(cv, m, mat("white", "paper", "paper2"))
+        for dx in (-6, 0, 6):
+            fill(cv, m_line(add(c, (dx * k, 3 * k)), add(c, (dx * 1.3 * k, 7 * k))), C["paper"])
+    elif kind == "interact":
+        paint(cv, m_ellipse(c, 11 * k, 8 * k), mat("white", "paper", "paper2"))
+        paint(cv, m_poly([add(c, (-6 * k, 5 * k)), add(c, (-9 * k, 12 * k)), add(c, (0, 6 * k))]), mat("white", "paper", "paper2"))
+        for dx in (-5, 0, 5):
+            fill(cv, m_rect(int(c[0] + dx * k - 1), int(c[1] - 1), 2, 2), C["ink"])
+
+
+def touch_button(kind):
+    cv = touch_base(64, 0.46)
+    g = Canvas(64, 64)
+    icon_glyph(g, kind, (32, 32), 1.0)
+    g.outline(C["ink"])
+    cv.blit(g, 0, 0)
+    return cv
+
+
+def arrow_icon(d):
+    cv = Canvas(16, 16)
+    pts = [(4, 2), (12, 8), (4, 14)]
+    m = m_poly(pts)
+    paint(cv, m, mat("white", "paper", "paper2"))
+    cv.outline()
+    if d == "left":
+        cv = cv.flip_h()
+    elif d in ("up", "down"):
+        t = Canvas(16, 16)
+        for y in range(16):
+            for x in range(16):
+                p = cv.get(y, x) if d == "down" else cv.get(15 - y, x)
+                t.set(x, y, p)
+        cv = t
+    return cv
+
+
+def small_icon(kind):
+    cv = Canvas(16, 16)
+    if kind == "coin":
+        return coin(0)
+    if kind == "shuriken":
+        return shuriken_sprite(0)
+    if kind == "key":
+        return key_sprite(16)
+    return cv
+
+
+def build_ui():
+    sh = Sheet("ui", max_width=400)
+    c = (0.5, 0.5)
+    for st in ("normal", "highlighted", "pressed", "disabled"):
+        sh.add("button_%s" % st, button(st), c)
+    sh.add("panel", panel(), c)
+    for k in ("full", "half", "empty"):
+        sh.add("heart_%s" % k, heart(k), c)
+    sh.add("healthbar_frame", bar_frame(), c)
+    sh.add("healthbar_fill", bar_fill((C["red3"], C["red2"], C["red1"])), (0.0, 0.5))
+    sh.add("bossbar_fill", bar_fill((C["pur3"], C["pur2"], C["pur1"])), (0.0, 0.5))
+    for k in ("coin", "shuriken", "key"):
+        sh.add("icon_%s" % k, small_icon(k), c)
+    sh.add("slider_track", slider_track(), c)
+    sh.add("slider_knob", slider_knob(), c)
+    sh.add("toggle_on", toggle(True), c)
+    sh.add("toggle_off", toggle(False), c)
+    for d in ("left", "right", "up", "down"):
+        sh.add("arrow_%s" % d, arrow_icon(d), c)
+    sh.add("touch_stick_base", touch_base(64, 0.48), c)
+    sh.add("touch_stick_knob", touch_knob(), c)
+    for k in ("attack", "jump", "throw", "pause", "stealth", "interact"):
+        sh.add("touch_%s" % k, touch_button(k), c)
+    return sh
+
+
+# --------------------------------------------------------------------------------------
+# parallax backgrounds, 640x360, tileable horizontally
+
+BW, BH = 640, 360
+
+
+def periodic(x, terms, phase_seed):
+    rng = random.Random(phase_seed)
+    v = 0.0
+    for (k, a) in terms:
+        v += a * math.sin(2 * math.pi * k * x / BW + rng.uniform(0, 6.283))
+    return v
+
+
+def gradient_rows(stops):
+    """stops: list of (y, colour). Returns a per-row (c0, c1, t) for ordered dithering
+    between two neighbouring palette colours."""
+    rows = []
+    for y in range(BH):
+        for i in range(len(stops) - 1):
+            (y0, c0), (y1, c1) = stops[i], stops[i + 1]
+            if y0 <= y <= y1:
+                rows.append((c0, c1, (y - y0) / float(max(1, y1 - y0))))
+                break
+        else:
+            rows.append((stops[-1][1], stops[-1][1], 0.0))
+    return rows
+
+
+def bg_sky():
+    cv = Canvas(BW, BH)
+    stops = [(0, C["sky0"]), (70, C["sky1"]), (140, C["sky2"]), (200, C["sky3"]), (250, C["sky4"]),
+             (295, C["sky5"]), (330, C["sky6"]), (360, C["sky7"])]
+    rows = gradient_rows(stops)
+    for y in range(BH):
+        c0, c1, t = rows[y]
+        for x in range(BW):
+            cv.px[y * BW + x] = c1 if dither(x, y, t) else c0
+    rng = random.Random(2024)
+    for _ in range(260):
+        x, y = rng.randrange(BW), int(rng.random() ** 1.6 * 230)
+        b = rng.random()
+        cv.set(x, y, C["white"] if b > 0.85 else (C["paper"] if b > 0.5 else C["stl1"]))
+        if b > 0.97:
+            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                cv.set((x + dx) % BW, y + dy, C["stl2"])
+    # moon with a banded halo
+    mc, mr = (468, 84), 26
+    for rr, col in ((62, C["sky3"]), (48, C["sky4"]), (36, C["sky5"])):
+        for (x, y) in m_circle(mc, rr):
+            if dither(x, y, 0.5 if rr == 62 else 0.75):
+                cv.set(x, y, lerpc(cv.get(x, y), col, 0.45))
+    moon = m_circle(mc, mr)
+    for (x, y) in moon:
+        d = math.hypot(x + 0.5 - (mc[0] - 8), y + 0.5 - (mc[1] - 8))
+        cv.set(x, y, C["moon"] if d < mr + 4 else C["paper"])
+    for (cx, cy, r) in ((460, 78, 4), (478, 94, 6), (470, 100, 3), (484, 74, 3)):
+        for (x, y) in m_circle((cx, cy), r):
+            cv.set(x, y, C["paper"])
+        for (x, y) in m_circle((cx - 1, cy - 1), r - 1):
+            cv.set(x, y, C["paper2"] if r > 3 else C["paper"])
+    # thin clouds across the moon and lower sky
+    for (cx, cy, w, col) in ((430, 108, 120, "sky4"), (520, 96, 80, "sky5"), (140, 190, 160, "sky4"),
+                             (300, 230, 200, "sky5"), (600, 250, 150, "sky5"), (40, 262, 120, "sky6")):
+        for x in range(cx - w // 2, cx + w // 2):
+            t = abs(x - cx) / (w / 2.0)
+            hgt = int(4 * (1 - t * t)) + 1
+            for y in range(cy - hgt, cy + 1):
+                cv.set(x % BW, y, C[col] if y < cy else C["sky3"])
+    return cv
+
+
+def ridge_layer(cv, base, terms, seed, cols, rim, haze=None, snow=None):
+    hs = [base + periodic(x, terms, seed) for x in range(BW)]
+    for x in range(BW):
+        top = int(hs[x])
+        slope = hs[(x + 1) % BW] - hs[x - 1]
+        for y in range(max(0, top), BH):
+            d = y - top
+            col = cols[1]
+            if slope < -0.6 and d < 40:
+                col = cols[0] if dither(x, y, min(1.0, -slope / 2.5)) else cols[1]
+            elif slope > 0.6 and d < 60:
+                col = cols[2] if dither(x, y, min(1.0, slope / 2.5)) else cols[1]
+            if d < 1:
+                col = rim
+            if snow is not None and top < snow and y < snow + 6 - (x * 7 % 5) and d < 14:
+                col = C["paper2"] if slope > 0.3 else C["paper"]
+            if haze is not None:
+                t = (y - 200) / 160.0
+                if t > 0 and dither(x, y, min(1.0, t)):
+                    col = haze
+            cv.set(x, y, col)
+    return hs
+
+
+def bg_mountains():
+    cv = Canvas(BW, BH)
+    ridge_layer(cv, 170, [(1, 30), (3, 22), (7, 9), (13, 4)], 11,
+                (C["sky5"], C["sky4"], C["sky3"]), C["sky6"], haze=C["sky5"], snow=150)
+    ridge_layer(cv, 230, [(2, 26), (5, 14), (11, 5), (23, 2)], 12,
+                (C["sky4"], C["sky3"], C["sky2"]), C["sky5"], haze=C["sky4"])
+    return cv
+
+
+def pagoda(cv, x, base, tiers=3, col=None, rim=None, win=None):
+    col = col or C["sky1"]
+    w = 30
+    y = base
+    for t in range(tiers):
+        h = 12
+        fill(cv, m_rect(x - w // 2 + 6, y - h, w - 12, h), col)
+        if win:
+            for wx in range(x - w // 2 + 9, x + w // 2 - 8, 5):
+                cv.set(wx, y - 6, win)
+                cv.set(wx, y - 7, win)
+        roof = m_poly([(x - w / 2 - 6, y - h + 1), (x - w / 2 + 2, y - h - 3), (x + w / 2 - 2, y - h - 3),
+                       (x + w / 2 + 6, y - h + 1), (x + w / 2, y - h - 1), (x - w / 2, y - h - 1)])
+        fill(cv, roof, col)
+        if rim:
+            for (px, py) in roof:
+                if (px, py - 1) not in roof:
+                    cv.set(px, py, rim)
+        y -= h + 3
+        w -= 6
+    fill(cv, m_rect(x - 1, y - 12, 2, 12), col)
+    for k in range(3):
+        fill(cv, m_rect(x - 2, y - 4 - k * 3, 4, 1), col)
+
+
+def pine(cv, x, base, h, col, rim=None):
+    fill(cv, m_rect(x - 1, base - h // 3, 3, h // 3 + 1), col)
+    for k in range(4):
+        wy = base - h // 3 - k * (h // 6)
+        ww = (4 - k) * h // 9 + 3
+        m = m_ellipse((x + (k % 2) * 2 - 1, wy), ww, h // 10 + 2)
+        fill(cv, m, col)
+        if rim:
+            for (px, py) in m:
+                if (px, py - 1) not in m and (px - 1, py) not in m:
+                    cv.set(px, py, rim)
+
+
+def bg_hills():
+    cv = Canvas(BW, BH)
+    hs = ridge_layer(cv, 262, [(1, 16), (3, 12), (6, 6), (17, 2)], 21,
+                     (C["grs1"], C["grs0"], C["ink2"]), C["mos1"], haze=None)
+    rim = C["mos1"]
+    for x in range(0, BW, 1):
+        pass
+    rng = random.Random(31)
+    for px in (90, 420):
+        pagoda(cv, px, int(hs[px]) + 4, 3 if px == 90 else 4, C["ink2"], C["sky4"], C["lamp2"])
+    for _ in range(26):
+        x = rng.randrange(8, BW - 8)
+        if min(abs(x - 90), abs(x - 420)) < 26:
+            continue
+        pine(cv, x, int(hs[x]) + 3, rng.randrange(22, 40), C["grs0"], C["mos1"])
+    # wrap: redraw trees near the edges on both sides
+    return cv
+
+
+def bg_foliage():
+    cv = Canvas(BW, BH)
+    col, col2 = C["ink2"], C["ink"]
+    hs = [318 + periodic(x, [(2, 8), (5, 6), (13, 3), (29, 2)], 41) for x in range(BW)]
+    for x in range(BW):
+        for y in range(int(hs[x]), BH):
+            cv.set(x, y, col2 if y > hs[x] + 6 else col)
+    rng = random.Random(43)
+    # grass blades along the top
+    for x in range(0, BW, 2):
+        h = rng.randrange(3, 12)
+        top = int(hs[x])
+        lean = rng.choice([-1, 0, 1])
+        for k in range(h):
+            cv.set((x + (k * lean) // 4) % BW, top - k, col)
+    # bamboo stalks and bushes
+    for bx in (40, 200, 212, 470, 560, 575):
+        w = 5
+        for y in range(0, int(hs[bx]) + 2):
+            for dx in range(w):
+                cv.set((bx + dx) % BW, y, col)
+        for y in range(20, int(hs[bx]), 34):
+            for dx in range(-1, w + 1):
+                cv.set((bx + dx) % BW, y, C["grs0"])
+            sgn = rng.choice([-1, 1])
+            for k, ang in enumerate((65, 95, 120)):
+                base = (bx + (w if sgn > 0 else 0), y)
+                tip = add(base, dirv(180 - sgn * ang, 22 - k * 4))
+                fill(cv, {((px) % BW, py) for (px, py) in m_taper(base, tip, 2.6, 0.5)}, col)
+    for _ in range(14):
+        x = rng.randrange(BW)
+        r = rng.randrange(10, 22)
+        fill(cv, {(px % BW, py) for (px, py) in m_circle((x, hs[x] + 4), r)}, col)
+    return cv
+
+
+def bg_cave():
+    cv = Canvas(BW, BH)
+    stops = [(0, C["ink"]), (120, C["ink2"]), (260, C["sky1"]), (360, C["ink2"])]
+    rows = gradient_rows(stops)
+    for y in range(BH):
+        c0, c1, t = rows[y]
+        for x in range(BW):
+            cv.px[y * BW + x] = c1 if dither(x, y, t) else c0
+    rng = random.Random(61)
+    # distant pillars
+    for i in range(5):
+        x = i * 128 + rng.randrange(0, 60)
+        w = rng.randrange(26, 56)
+        for y in range(BH):
+            wob = int(math.sin(y / 23.0 + i) * 3 + math.sin(y / 9.0 + i * 2) * 1.5)
+            for dx in range(-w // 2 + wob, w // 2 + wob):
+                edge = dx - (-w // 2 + wob)
+                c = C["sky2"] if edge < 2 else (C["sky1"] if edge < w - 4 or dither(x + dx, y, 0.5) else C["ink2"])
+                cv.set((x + dx) % BW, y, c)
+    # stalactites and stalagmites
+    top = [30 + periodic(x, [(3, 10), (9, 6), (21, 3)], 62) for x in range(BW)]
+    bot = [320 + periodic(x, [(2, 10), (7, 6), (19, 3)], 63) for x in range(BW)]
+    for x in range(BW):
+        for y in range(0, int(top[x])):
+            cv.set(x, y, C["ink"])
+        for y in range(int(bot[x]), BH):
+            cv.set(x, y, C["ink"] if y > bot[x] + 2 else C["stn1"])
+    for _ in range(30):
+        x = rng.randrange(BW)
+        L = rng.randrange(20, 70)
+        w = rng.randrange(5, 12)
+        y0 = int(top[x]) - 2
+        fill(cv, {(px % BW, py) for (px, py) in m_poly([(x - w, y0), (x + w, y0), (x, y0 + L)])}, C["ink"])
+    for _ in range(18):
+        x = rng.randrange(BW)
+        L = rng.randrange(14, 50)
+        w = rng.randrange(6, 14)
+        y0 = int(bot[x]) + 2
+        fill(cv, {(px % BW, py) for (px, py) in m_poly([(x - w, y0), (x + w, y0), (x, y0 - L)])}, C["ink"])
+    # glowing crystals with halos
+    for _ in range(6):
+        x = rng.randrange(20, BW - 20)
+        y = int(bot[x]) - 2
+        glow(cv, (x + 2, y - 4), 16, C["cyan"], 0.3)
+        for k in range(3):
+            paint(cv, m_poly([(x - 3 + k * 4, y + 2), (x - 1 + k * 4, y - 10 + k * 3), (x + 1 + k * 4, y + 2)]),
+                  mat("white", "cyan", "stl1"))
+    return cv
+
+
+def build_backgrounds():
+    out = []
+    for name, fn in (("bg_sky", bg_sky), ("bg_mountains", bg_mountains), ("bg_hills", bg_hills),
+                     ("bg_foliage", bg_foliage), ("bg_cave", bg_cave)):
+        sh = Sheet(name, max_width=BW, pad=0)   # a lone frame: no padding, wraps cleanly
+        sh.add(name, fn(), (0.5, 0.5))
+        out.append(sh)
+    return out
+
+
+# === more sheets are inserted above this line ===
+
+SHEETS = [build_ninja, build_tiles, build_enemies, build_props, build_pickups, build_fx, build_ui, build_backgrounds]
+# --------------------------------------------------------------------------------------
 
 
 def main(argv):
@@ -1359,7 +2701,7 @@ def main(argv):
         preview = argv[argv.index("--preview") + 1]
         os.makedirs(preview, exist_ok=True)
     names = []
-    for fn in [build_ninja, build_tiles] + BUILDERS:
+    for fn in SHEETS:
         sheets = fn()
         if isinstance(sheets, Sheet):
             sheets = [sheets]
