@@ -1899,11 +1899,22 @@ def tree():
     rng = random.Random(5)
     clusters = [(24, 46, 15), (46, 32, 17), (70, 44, 15), (14, 58, 10), (82, 60, 10), (36, 58, 12), (58, 56, 12),
                 (46, 18, 12), (28, 30, 11), (66, 26, 11)]
-    for (x, y, r) in clusters:
-        paint(cv, m_circle((x + 1, y + 2), r), mat("pink2", "pink1", "pink1"))
-    for (x, y, r) in clusters:
-        m = m_circle((x, y), r - 2)
+    def clump(x, y, r, seed):
+        out = set()
+        for (px, py) in m_circle((x, y), r + 2):
+            d = math.hypot(px + 0.5 - x, py + 0.5 - y)
+            if d < r - 1.5 + 3.5 * hashn(px // 2, py // 2, seed):
+                out.add((px, py))
+        return out
+    for k, (x, y, r) in enumerate(clusters):
+        paint(cv, clump(x + 1, y + 2, r, k), mat("pink2", "pink1", "pink1"))
+    for k, (x, y, r) in enumerate(clusters):
+        m = clump(x - 1, y - 1, r - 3, k + 50)
         paint(cv, m, mat("pink4", "pink3", "pink2"))
+        # lit top-left rims of each clump
+        for (px, py) in m:
+            if (px - 2, py - 2) not in m and hashn(px, py, k) < 0.6:
+                cv.set(px, py, C["pink4"])
     for _ in range(120):
         x, y = rng.randrange(6, 92), rng.randrange(6, 72)
         p = cv.get(x, y)
