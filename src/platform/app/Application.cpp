@@ -1,0 +1,181 @@
+#include "platform/app/Application.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "platform/app/ContentCheck.h"
+#include "platform/app/Options.h"
+#include "platform/app/SdlEventListener.h"
+#include "platform/app/Services.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/input/InputSystem.h"
+
+namespace kb {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string DefaultDataDir() {
+  char* pref = SDL_GetPrefPath("Kagebana", "kagebana");
+  if (!pref) return "";
+  std::string dir = pref;
+  SDL_free(pref);
+  while (!dir.empty() && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+void OpenLogFile(const std::string& dataDir) {
+  if (dataDir.empty()) return;
+  const fs::path log = fs::path(dataDir) / "kagebana.log";
+  std::error_code ec;
+  if (fs::exists(log, ec)) fs::rename(log, fs::path(dataDir) / "kagebana.log.old", ec);
+  Log::OpenFile(log.string());
+}
+
+// Window-system events: quit, focus and background go to the engine, the rest to the
+// services that listen for them.
+void PumpEvents(Engine& engine, const std::vector<SdlEventListener*>& listeners) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        engine.Quit();
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND:
+        engine.SetFocused(false);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        engine.SetFocused(true);
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetFocused(false);
+        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SetFocused(true);
+        break;
+      default:
+        break;
+    }
+    for (SdlEventListener* l : listeners) l->HandleSdlEvent(event);
+  }
+}
+
+}  // namespace
+
+int RunApplication(int argc, char** argv, const std::string& defaultContentDir) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto parsed = ParseOptions(args, error);
+  if (!parsed) {
+    std::cerr << "kagebana: " << error << "\n";
+    return 2;
+  }
+  Options options = *parsed;
+  if (options.help) {
+    std::cout << UsageText();
+    return 0;
+  }
+  const std::string contentDir = options.contentDir.empty() ? defaultContentDir : options.contentDir;
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::path(contentDir) / "project.json", ec)) {
+    std::cerr << "kagebana: no game content in " << contentDir << " (project.json is missing)\n";
+    return 2;
+  }
+
+  if (options.check) {
+    Log::SetStderr(false);
+    std::vector<std::string> problems;
+    const bool clean = CheckContent(contentDir, problems);
+    Log::SetStderr(true);
+    for (const std::string& p : problems) std::cout << p << "\n";
+    std::cout << (clean ? "content check passed: " + contentDir
+                        : "content check failed: " + std::to_string(problems.size()) + " problem(s)")
+              << "\n";
+    return clean ? 0 : 1;
+  }
+
+  if (options.headless) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+
+  EngineConfig config;
+  config.contentDir = contentDir;
+  config.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+  config.headless = options.headless;
+  config.seed = options.seedGiven ? options.seed
+                                  : static_cast<std::uint64_t>(
+                                        std::chrono::steady_clock::now().time_since_epoch().count());
+  if (!config.dataDir.empty()) {
+    fs::create_directories(config.dataDir, ec);
+    OpenLogFile(config.dataDir);
+  }
+
+  int exitCode = 0;
+  {
+    Engine engine(config);
+    const std::string scene = options.scene.empty()
+                                  ? (engine.project().startScene.empty() && !engine.project().scenes.empty()
+                                         ? engine.project().scenes.front().name
+                                         : engine.project().startScene)
+                                  : options.scene;
+    if (engine.project().SceneIndex(scene) < 0) {
+      std::cerr << "kagebana: there is no scene named \"" << scene << "\"\n";
+      return 2;
+    }
+    if (!InstallServices(engine, options)) {
+      std::cerr << "kagebana: cannot open the game window (see the log)\n";
+      return 1;
+    }
+    if (engine.input) {
+      if (!options.inputFile.empty() && !engine.input->StartPlayback(options.inputFile)) return 2;
+      if (!options.recordFile.empty() && !engine.input->StartRecording(options.recordFile)) return 2;
+    }
+    Log::Info("starting in the scene \"" + scene + "\"" +
+              (options.seedGiven ? " with seed " + std::to_string(options.seed) : ""));
+    if (!engine.LoadSceneNow(scene)) return 1;
+
+    std::vector<SdlEventListener*> listeners;
+    // Services that want window-system events.
+    for (EngineService* s : {static_cast<EngineService*>(engine.input), static_cast<EngineService*>(engine.graphics)})
+      if (auto* l = dynamic_cast<SdlEventListener*>(s)) listeners.push_back(l);
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+      if (!options.headless) PumpEvents(engine, listeners);
+      if (engine.QuitRequested()) break;
+      float dt = 1.0f / 60.0f;
+      if (!options.headless) {
+        const auto now = Clock::now();
+        dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+      }
+      engine.RunFrame(dt);
+      const bool lastFrame = options.frames >= 0 && frame + 1 == options.frames;
+      if (engine.graphics && (!options.headless || (lastFrame && !options.screenshotFile.empty())))
+        engine.graphics->Render();
+      if (!options.headless && engine.graphics && !engine.graphics->HasVsync()) {
+        // No vsync: cap the loop at the display's refresh so a menu never burns a core.
+        const auto budget = std::chrono::duration<double>(1.0 / std::max(30, engine.graphics->RefreshRate()));
+        const auto spent = Clock::now() - last;
+        if (spent < budget) std::this_thread::sleep_for(budget - spent);
+      }
+      if (engine.QuitRequested()) break;
+    }
+    if (!options.screenshotFile.empty() && engine.graphics) {
+      if (options.frames < 0) engine.graphics->Render();
+      if (!engine.graphics->SaveScreenshot(options.screenshotFile)) exitCode = 1;
+    }
+    engine.store().Flush();
+  }
+  Log::CloseFile();
+  return exitCode;
+}
+
+}  // namespace kb

@@ -1,0 +1,28 @@
+#include "platform/app/Services.h"
+
+#include <memory>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace kb {
+
+bool InstallServices(Engine& engine, const Options& options) {
+  engine.AddService(std::make_unique<InputSystem>(engine));
+  engine.AddService(std::make_unique<PhysicsWorld>(engine));
+  engine.AddService(std::make_unique<AudioSystem>(engine, !options.headless));
+  GraphicsOptions g;
+  g.headless = options.headless;
+  g.width = options.width;
+  g.height = options.height;
+  g.fullscreen = options.fullscreen;
+  auto graphics = std::make_unique<Graphics>(engine, g);
+  const bool ok = graphics->Ok();
+  engine.AddService(std::move(graphics));
+  return ok;
+}
+
+}  // namespace kb

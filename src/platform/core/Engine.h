@@ -1,0 +1,203 @@
+#pragma once
+// The runtime: owns the entities, the active scene, time, the timed routines, the store,
+// the random generator, the asset cache and the platform services, and runs frames in
+// one documented order (see Component.h).
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Entity.h"
+#include "platform/core/EngineService.h"
+#include "platform/core/LoadContext.h"
+#include "platform/core/ProjectSettings.h"
+#include "platform/core/Random.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/Store.h"
+#include "platform/core/Time.h"
+
+namespace kb {
+
+class Template;
+class PhysicsWorld;
+class Graphics;
+class InputSystem;
+class AudioSystem;
+class UiSystem;
+
+struct EngineConfig {
+  /// The content folder (project.json, scenes, templates, sprites, sounds).
+  std::string contentDir;
+  /// The player's data folder (store, log). Empty: the store lives in memory only.
+  std::string dataDir;
+  /// No window and no audio device; fixed frame time.
+  bool headless = true;
+  std::uint64_t seed = 1;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  const EngineConfig& config() const { return config_; }
+  Store& store() { return *store_; }
+  Random& random() { return random_; }
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  ProjectSettings& project() { return project_; }
+  Assets& assets() { return assets_; }
+  RoutineScheduler& routines() { return routines_; }
+
+  // ---- platform services ------------------------------------------------------------
+  /// Adds a service; services run their frame hooks in the order they were added.
+  EngineService& AddService(std::unique_ptr<EngineService> service);
+  template <class S>
+  S* FindService() const {
+    for (const auto& s : services_)
+      if (auto* t = dynamic_cast<S*>(s.get())) return t;
+    return nullptr;
+  }
+  /// The typed services. Each one registers itself here when constructed; they are
+  /// nullptr in an engine built without them (some unit tests).
+  PhysicsWorld* physics = nullptr;
+  Graphics* graphics = nullptr;
+  InputSystem* input = nullptr;
+  AudioSystem* audio = nullptr;
+  UiSystem* ui = nullptr;
+
+  // ---- time -------------------------------------------------------------------------
+  float timeScale() const { return time_.timeScale; }
+  /// Sets the global time scale (negative values are taken as 0).
+  void SetTimeScale(float scale) { time_.timeScale = scale < 0.0f ? 0.0f : scale; }
+
+  // ---- entities ---------------------------------------------------------------------
+  /// Creates an empty entity (active, at the origin) as a root or under `parent`.
+  /// Components added to it get OnCreate at once, unless a scene or template is loading.
+  Entity& CreateEntity(std::string name, Entity* parent = nullptr);
+  /// Removes the entity with its children and components at the end of the frame.
+  void Remove(Entity& entity);
+  /// Removes one component at the end of the frame.
+  void RemoveComponent(Component& component);
+  /// Keeps the entity's root (and its whole tree) when another scene loads.
+  void KeepAcrossLoads(Entity& entity);
+
+  /// The first active entity with this name (including inactive ones when asked).
+  Entity* FindEntity(std::string_view name, bool includeInactive = false) const;
+  /// The entity at a path of names from a root ("Canvas/Death Panel").
+  Entity* FindPath(std::string_view path) const;
+  Entity* FindWithTag(std::string_view tag) const;
+  std::vector<Entity*> FindAllWithTag(std::string_view tag) const;
+  /// The first component of type T in the scene, in creation order.
+  template <class T>
+  T* FindFirst(bool includeInactive = false) const {
+    for (const auto& e : entities_) {
+      if (e->removed_ || (!includeInactive && !e->ActiveInHierarchy())) continue;
+      if (T* t = e->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindAll(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (const auto& e : entities_) {
+      if (e->removed_ || (!includeInactive && !e->ActiveInHierarchy())) continue;
+      for (T* t : e->GetComponents<T>()) out.push_back(t);
+    }
+    return out;
+  }
+  /// Every entity, roots and children, in creation order.
+  const std::vector<std::unique_ptr<Entity>>& entities() const { return entities_; }
+  std::vector<Entity*> Roots() const;
+
+  /// Instantiates a template at a world position and rotation (under `parent` if given).
+  /// Its components get OnCreate, then OnEnable, now; OnFirstFrame at the next frame.
+  /// Returns nullptr (after reporting) when the template is broken.
+  Entity* Instantiate(const Template& tmpl, Vec2 position, float rotation = 0.0f, Entity* parent = nullptr);
+  Entity* Instantiate(const std::string& templatePath, Vec2 position, float rotation = 0.0f,
+                      Entity* parent = nullptr);
+
+  // ---- scenes -----------------------------------------------------------------------
+  /// Requests a scene by name or scene-list index; it loads at the end of the frame.
+  /// Returns false (with an error line) for an unknown scene.
+  bool LoadScene(std::string_view name);
+  bool LoadScene(int index);
+  /// Loads a scene at once (start-up, tools and tests). Returns false when the scene is
+  /// unknown or its file cannot be read; broken elements are reported and skipped.
+  bool LoadSceneNow(std::string_view name);
+  /// Loads a scene from JSON text at once, as if it were a scene file named `name`.
+  bool LoadSceneFromText(std::string_view text, std::string name = "Test Scene");
+  bool LoadSceneFromJson(const nlohmann::json& doc, std::string name, const std::string& file);
+  const std::string& ActiveSceneName() const { return activeSceneName_; }
+  /// Position of the active scene in the scene list, or -1 for a scene outside it.
+  int ActiveSceneIndex() const { return activeSceneIndex_; }
+  /// Problems found by the last scene or template load.
+  const std::vector<LoadProblem>& LastLoadProblems() const { return lastProblems_; }
+
+  // ---- frames -----------------------------------------------------------------------
+  /// Runs one frame of `unscaledDelta` real seconds.
+  void RunFrame(float unscaledDelta);
+  /// Runs `frames` frames of 1/60 s (headless runs and tests).
+  void RunFrames(int frames, float delta = 1.0f / 60.0f);
+  /// Tells the services that the window lost or regained focus (or the app went to the
+  /// background); the store is flushed when focus is lost.
+  void SetFocused(bool focused);
+  /// Asks the application to end after this frame.
+  void Quit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
+  /// Number of components whose per-frame hook runs (for diagnostics and benchmarks).
+  size_t FrameHookCount() const { return frameList_.size(); }
+
+ private:
+  friend class Entity;
+  friend class Component;
+  friend class SceneLoader;
+
+  void OnComponentAttached(Component& c);
+  void BeginBatch();
+  void CommitBatch();
+  void CreateComponentNow(Component& c);
+  void MakeLive(Component& c);
+  void MakeNotLive(Component& c, bool stopRoutines);
+  void RunFirstFrameHooks();
+  void DispatchList(std::vector<Component*>& list, void (Component::*hook)());
+  void PhysicsSteps();
+  void EndOfFrame();
+  void FlushRemovals();
+  void UnloadScene();
+  void MarkRemoved(Entity& e);
+  bool LoadSceneEntry(int index);
+
+  EngineConfig config_;
+  std::unique_ptr<Store> store_;
+  Random random_;
+  Time time_;
+  ProjectSettings project_;
+  Assets assets_;
+  RoutineScheduler routines_;
+  std::vector<std::unique_ptr<EngineService>> services_;
+
+  std::vector<std::unique_ptr<Entity>> entities_;
+  std::vector<Component*> frameList_, physicsList_, lateList_, startQueue_;
+  std::vector<Entity*> removeQueue_;
+  std::vector<Component*> componentRemoveQueue_;
+  std::vector<std::vector<Component*>> batches_;
+  bool listsDirty_ = false;
+  double physicsAccumulator_ = 0.0;
+
+  std::string activeSceneName_;
+  int activeSceneIndex_ = -1;
+  std::string pendingScene_;
+  int pendingSceneIndex_ = -1;
+  bool hasPendingScene_ = false;
+  std::vector<LoadProblem> lastProblems_;
+  bool quitRequested_ = false;
+};
+
+}  // namespace kb

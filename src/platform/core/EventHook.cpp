@@ -1,0 +1,110 @@
+#include "platform/core/EventHook.h"
+
+namespace kb {
+
+void EventHook::Invoke() const {
+  // Copy: a call may change this hook (a listener that reconfigures itself).
+  const std::vector<EventCall> snapshot = calls;
+  for (const EventCall& call : snapshot) {
+    Entity* e = call.target.Get();
+    if (!e) continue;
+    Component* c = e->GetComponentByTypeName(call.component);
+    if (!c) continue;
+    CallOp(*c, call.op, call.arg);
+  }
+}
+
+bool ParseOpArg(const nlohmann::json& v, OpArg& out) {
+  if (v.is_null()) out = std::monostate{};
+  else if (v.is_boolean()) out = v.get<bool>();
+  else if (v.is_number_integer()) out = static_cast<int>(v.get<long long>());
+  else if (v.is_number()) out = v.get<float>();
+  else if (v.is_string()) out = v.get<std::string>();
+  else return false;
+  return true;
+}
+
+std::string CheckOpArg(const OpInfo& op, const OpArg& arg) {
+  const bool none = std::holds_alternative<std::monostate>(arg);
+  switch (op.arg) {
+    case ArgKind::None:
+      return none ? "" : "the operation " + op.name + " takes no argument";
+    case ArgKind::Bool:
+      return std::holds_alternative<bool>(arg) ? "" : "the operation " + op.name + " takes true or false";
+    case ArgKind::Int:
+      return std::holds_alternative<int>(arg) ? "" : "the operation " + op.name + " takes a whole number";
+    case ArgKind::Float:
+      return std::holds_alternative<int>(arg) || std::holds_alternative<float>(arg)
+                 ? ""
+                 : "the operation " + op.name + " takes a number";
+    case ArgKind::String:
+      return std::holds_alternative<std::string>(arg) ? "" : "the operation " + op.name + " takes a text";
+  }
+  return "";
+}
+
+bool FieldCodec<EventHook>::Load(EventHook& out, const nlohmann::json& v, LoadContext& ctx) {
+  out.calls.clear();
+  if (v.is_null()) return true;
+  if (!v.is_array()) {
+    ctx.Error("expected a list of calls {\"entity\", \"component\", \"op\", \"arg\"}");
+    return false;
+  }
+  bool ok = true;
+  const std::string field = ctx.field;
+  for (size_t i = 0; i < v.size(); ++i) {
+    const auto& c = v[i];
+    ctx.field = field + "[" + std::to_string(i) + "]";
+    if (!c.is_object() || !c.contains("entity") || !c["entity"].is_string() || !c.contains("component") ||
+        !c["component"].is_string() || !c.contains("op") || !c["op"].is_string()) {
+      ctx.Error("a call needs \"entity\", \"component\" and \"op\"");
+      ok = false;
+      continue;
+    }
+    EventCall call;
+    call.component = c["component"].get<std::string>();
+    call.op = c["op"].get<std::string>();
+    if (auto a = c.find("arg"); a != c.end() && !ParseOpArg(*a, call.arg)) {
+      ctx.Error("the argument must be true/false, a number or a text");
+      ok = false;
+      continue;
+    }
+    const TypeInfo* type = TypeRegistry::Get().Find(call.component);
+    const OpInfo* op = type ? type->FindOp(call.op) : nullptr;
+    if (!type) {
+      ctx.Error("unknown component class '" + call.component + "'");
+      ok = false;
+      continue;
+    }
+    if (!op) {
+      ctx.Error("the class " + call.component + " has no operation '" + call.op + "'");
+      ok = false;
+      continue;
+    }
+    if (std::string problem = CheckOpArg(*op, call.arg); !problem.empty()) {
+      ctx.Error(problem);
+      ok = false;
+      continue;
+    }
+    out.calls.push_back(call);
+    const size_t index = out.calls.size() - 1;
+    const std::string path = c["entity"].get<std::string>();
+    EventHook* hook = &out;
+    ctx.Defer([hook, index, path](LoadContext& lc) {
+      Entity* e = lc.ResolvePath(path);
+      if (!e) {
+        lc.Error("no entity '" + path + "' in the scene");
+        return;
+      }
+      if (!e->GetComponentByTypeName(hook->calls[index].component)) {
+        lc.Error("entity '" + path + "' has no component " + hook->calls[index].component);
+        return;
+      }
+      hook->calls[index].target = e;
+    });
+  }
+  ctx.field = field;
+  return ok;
+}
+
+}  // namespace kb

@@ -1,0 +1,95 @@
+#include "platform/core/LoadContext.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace kb {
+
+std::string LoadProblem::Text() const {
+  std::string text = file;
+  std::string place;
+  if (!entity.empty()) place += "entity '" + entity + "'";
+  if (!component.empty()) place += std::string(place.empty() ? "" : ", ") + "component '" + component + "'";
+  if (!field.empty()) place += std::string(place.empty() ? "" : ", ") + "field '" + field + "'";
+  if (!place.empty()) text += ": " + place;
+  return text + ": " + message;
+}
+
+LoadContext::LoadContext(Engine& engine, std::string file_)
+    : file(std::move(file_)), engine_(&engine), problems_(std::make_shared<std::vector<LoadProblem>>()) {}
+
+Assets& LoadContext::assets() const { return engine_->assets(); }
+
+void LoadContext::Error(const std::string& message) {
+  LoadProblem p{file, entityPath, component, field, message};
+  if (logProblems) Log::Error(p.Text());
+  problems_->push_back(std::move(p));
+}
+
+void LoadContext::Defer(std::function<void(LoadContext&)> work) {
+  deferred_.push_back(Deferred{entityPath, component, field, self, roots, std::move(work)});
+}
+
+void LoadContext::AdoptDeferred(LoadContext& nested, const std::vector<Entity*>& newRoots) {
+  for (Deferred& d : nested.deferred_) {
+    if (d.roots.empty()) d.roots = newRoots;
+    // Keep the nested file name for the place of any problem.
+    const std::string nestedFile = nested.file;
+    auto work = std::move(d.work);
+    d.work = [nestedFile, work = std::move(work)](LoadContext& c) {
+      const std::string outer = c.file;
+      c.file = nestedFile;
+      work(c);
+      c.file = outer;
+    };
+    deferred_.push_back(std::move(d));
+  }
+  nested.deferred_.clear();
+}
+
+void LoadContext::RunDeferred() {
+  // Deferred work may defer more (rare); run until none is left.
+  while (!deferred_.empty()) {
+    std::vector<Deferred> work = std::move(deferred_);
+    deferred_.clear();
+    const auto savedRoots = roots;
+    for (Deferred& d : work) {
+      entityPath = d.entityPath;
+      component = d.component;
+      field = d.field;
+      self = d.self;
+      if (!d.roots.empty()) roots = d.roots;
+      d.work(*this);
+      roots = savedRoots;
+    }
+  }
+  entityPath.clear();
+  component.clear();
+  field.clear();
+  self = nullptr;
+}
+
+Entity* LoadContext::ResolvePath(std::string_view path) const {
+  if (path == ".") return self;
+  if (path.starts_with("./")) return self ? self->FindChild(path.substr(2)) : nullptr;
+  const size_t slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  for (Entity* root : roots) {
+    if (!root || root->IsRemoved() || root->name() != first) continue;
+    if (slash == std::string_view::npos) return root;
+    if (Entity* e = root->FindChild(path.substr(slash + 1))) return e;
+  }
+  return engine_->FindPath(path);
+}
+
+int LoadContext::LayerIndex(std::string_view name) {
+  const int index = engine_->project().LayerIndex(name);
+  if (index < 0) Error("unknown physics layer '" + std::string(name) + "'");
+  return index;
+}
+
+std::shared_ptr<DataAsset> LoadContext::LoadDataAsset(const std::string& path, std::string& error) {
+  return engine_->assets().GetDataAsset(path, error, this);
+}
+
+}  // namespace kb

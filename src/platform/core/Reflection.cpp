@@ -1,0 +1,63 @@
+#include "platform/core/Reflection.h"
+
+namespace kb {
+
+const TypeInfo* TypeInfo::Base() const {
+  if (base == std::type_index(typeid(void))) return nullptr;
+  return TypeRegistry::Get().Find(base);
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view field) const {
+  for (const TypeInfo* t = this; t; t = t->Base())
+    for (const FieldInfo& f : t->fields)
+      if (f.name == field) return &f;
+  return nullptr;
+}
+
+const OpInfo* TypeInfo::FindOp(std::string_view op) const {
+  for (const TypeInfo* t = this; t; t = t->Base())
+    for (const OpInfo& o : t->ops)
+      if (o.name == op) return &o;
+  return nullptr;
+}
+
+bool TypeInfo::IsA(std::string_view other) const {
+  for (const TypeInfo* t = this; t; t = t->Base())
+    if (t->name == other) return true;
+  return false;
+}
+
+TypeRegistry& TypeRegistry::Get() {
+  static TypeRegistry registry;
+  return registry;
+}
+
+void TypeRegistry::Add(std::unique_ptr<TypeInfo> info) { types_.push_back(std::move(info)); }
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) const {
+  for (const auto& t : types_)
+    if (t->name == name) return t.get();
+  return nullptr;
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index type) const {
+  for (const auto& t : types_)
+    if (t->type == type) return t.get();
+  return nullptr;
+}
+
+bool CallOp(Component& component, std::string_view op, const OpArg& arg) {
+  const TypeInfo* info = component.Type();
+  if (!info) return false;
+  // The operation may be declared on a base class: cast through the declaring class.
+  for (const TypeInfo* t = info; t; t = t->Base()) {
+    for (const OpInfo& o : t->ops) {
+      if (o.name != op) continue;
+      o.invoke(t->cast(&component), arg);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace kb

@@ -1,0 +1,55 @@
+#include "support/TestGame.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "platform/app/Options.h"
+#include "platform/app/Services.h"
+
+namespace kb::test {
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  const auto base = std::filesystem::temp_directory_path() /
+                    ("kagebana-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::create_directories(base);
+  path_ = base.string();
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+TestGame::TestGame(TestGameOptions options) {
+  if (options.quiet) Log::SetStderrInfo(false);
+  if (options.dataDir.empty()) {
+    tempDir_ = std::make_unique<TempDir>();
+    dataDir_ = tempDir_->path();
+  } else {
+    dataDir_ = options.dataDir;
+  }
+  EngineConfig config;
+  config.contentDir = options.contentDir;
+  config.dataDir = dataDir_;
+  config.headless = true;
+  config.seed = options.seed;
+  engine_ = std::make_unique<Engine>(config);
+  if (options.services) {
+    Options o;
+    o.headless = true;
+    InstallServices(*engine_, o);
+  }
+}
+
+TestGame::~TestGame() { engine_.reset(); }
+
+bool TestGame::LoadScene(const std::string& json) { return engine_->LoadSceneFromText(json); }
+
+void TestGame::StepSeconds(float seconds, float delta) {
+  const int frames = static_cast<int>(seconds / delta + 0.5f);
+  Step(frames, delta);
+}
+
+}  // namespace kb::test
