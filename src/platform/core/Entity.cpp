@@ -51,6 +51,7 @@ void Entity::ApplyActiveChange(bool wasActive) {
 
 void Entity::MarkTransformChanged() {
   ++transformVersion_;
+  teleported_ = true;
   for (Entity* child : children_) child->MarkTransformChanged();
 }
 
@@ -91,6 +92,16 @@ void Entity::SetPosition(Vec2 worldPosition) {
   SetLocalPosition(parent_ ? InverseTransform(*parent_, worldPosition) : worldPosition);
 }
 
+Vec2 Entity::RenderPosition(float alpha) const {
+  for (const Entity* e = this; e; e = e->parent_) {
+    if (!e->physicsPosed_) continue;
+    if (e->teleported_) break;
+    const Vec2 current = e->Position();
+    return Position() + (Vec2::Lerp(e->previousPhysicsPosition_, current, alpha) - current);
+  }
+  return Position();
+}
+
 float Entity::Rotation() const { return parent_ ? parent_->Rotation() + localRotation_ : localRotation_; }
 
 void Entity::SetRotation(float worldDegrees) {
@@ -104,6 +115,9 @@ Vec3 Entity::LossyScale() const {
 }
 
 void Entity::SetPoseFromPhysics(Vec2 worldPosition, float worldDegrees) {
+  previousPhysicsPosition_ = teleported_ || !physicsPosed_ ? worldPosition : Position();
+  physicsPosed_ = true;
+  teleported_ = false;
   localPosition_ = parent_ ? InverseTransform(*parent_, worldPosition) : worldPosition;
   localRotation_ = parent_ ? worldDegrees - parent_->Rotation() : worldDegrees;
 }

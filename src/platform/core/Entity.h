@@ -69,8 +69,12 @@ class Entity : public Object {
   /// Counts changes of the transform made by game code (not by the physics engine's
   /// own updates); the physics service moves bodies whose entity moved.
   std::uint64_t TransformVersion() const { return transformVersion_; }
-  /// Sets the world pose without counting a change: for the physics service only.
+  /// Sets the world pose without counting a change: for the physics service only. The
+  /// pose before the call is kept, so renderers can draw between the two physics steps.
   void SetPoseFromPhysics(Vec2 worldPosition, float worldDegrees);
+  /// Where to draw the entity at `alpha` (0..1) between the last two physics poses of it
+  /// or of its nearest ancestor that physics moves; Position() when none is.
+  Vec2 RenderPosition(float alpha) const;
 
   // ---- hierarchy ---------------------------------------------------------------------
   Entity* parent() const { return parent_; }
@@ -156,6 +160,9 @@ class Entity : public Object {
   float localRotation_ = 0.0f;
   Vec3 localScale_{1.0f, 1.0f, 1.0f};
   std::uint64_t transformVersion_ = 0;
+  Vec2 previousPhysicsPosition_;
+  bool physicsPosed_ = false;   // physics moves this entity
+  bool teleported_ = false;     // moved by game code since the last physics pose
   Entity* parent_ = nullptr;
   std::vector<Entity*> children_;
   std::vector<std::unique_ptr<Component>> components_;
