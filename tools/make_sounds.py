@@ -233,7 +233,7 @@ def partials(n, parts, attack=0.001):
             g *= k
             if g < 1e-5:
                 break
-    return out
+    return fade_out(out, min(0.02, n / SR * 0.2))
 
 
 # ---------------------------------------------------------------------------
@@ -1325,9 +1325,9 @@ def loop_cycles(cycles_per_loop, n):
 
 @sound("wind_loop")
 def wind_loop(rng, v):
-    # Six seconds of wind over the ridge. Every modulator completes whole
+    # Five seconds of wind over the ridge. Every modulator completes whole
     # cycles over the loop and the filters run circularly, so it loops cleanly.
-    n = ns(6.0)
+    n = ns(5.0)
     nz = noise(rng, n)
     lfo = []
     for i in range(n):
@@ -1654,8 +1654,8 @@ def music_level(rng, v):
 @sound("music_boss")
 def music_boss(rng, v):
     # The fight with the warlord: "in" mode on E, pounding taiko, a low
-    # koto ostinato, a dark drone and a fierce flute.  144 bpm, 16 bars.
-    L = Loop(144, 64, "music_boss")
+    # koto ostinato, a dark drone and a fierce flute.  150 bpm, 16 bars.
+    L = Loop(150, 64, "music_boss")
     root, sc = 52, IN_SCALE
     roots = (0, 0, 0, 1, 0, 0, -1, -2, 0, 0, 0, 1, 2, 1, -1, -2)
     ost = (0, 0, 1, 0, 0, 3, 2, 1)
@@ -1692,8 +1692,8 @@ def music_boss(rng, v):
 @sound("music_cave")
 def music_cave(rng, v):
     # Deep in the caves: a low drone, lonely koto notes with long echoes,
-    # dripping water and a distant flute.  72 bpm, 8 bars.
-    L = Loop(72, 32, "music_cave")
+    # dripping water and a distant flute.  80 bpm, 8 bars.
+    L = Loop(80, 32, "music_cave")
     root, sc = 62, IWATO
     r = L.rng
     notes = ((0, 0, 0.7), (2.5, 3, 0.5), (4, 2, 0.6), (7, 5, 0.45), (8, -1, 0.6), (10.5, 1, 0.45),
