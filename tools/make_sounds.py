@@ -642,7 +642,8 @@ def voice(rng, sylls, pitch=150.0, jitter=0.015, breath=0.12, growl=0.0,
     o1 = biquad(src, "bp", f1, f1[0] / 90.0 if f1[0] else 6.0)
     o2 = biquad(src, "bp", f2, 12.0)
     o3 = biquad(src, "bp", f3, 16.0)
-    return [o1[i] * 1.0 + o2[i] * 0.55 + o3[i] * 0.25 for i in range(n)]
+    out = [o1[i] * 1.0 + o2[i] * 0.55 + o3[i] * 0.25 for i in range(n)]
+    return lp1(lp1(out, 5000), 5000)
 
 
 # ---------------------------------------------------------------------------
@@ -1217,18 +1218,25 @@ def checkpoint(rng, v):
 
 
 def creak(rng, n, f0, f1, roughness=0.5):
-    """Wooden friction: a stick-slip pulse train with wandering rate."""
-    out = zeros(n)
+    """Wooden hinge friction: stick-slip clicks at a wandering rate, each one
+    ringing the resonances of the beam."""
+    pulses = zeros(n)
     ph = 0.0
     drift = 0.0
     fc = curve(n, f0, f1, "exp")
     for i in range(n):
-        drift = drift * 0.999 + (rng.random() - 0.5) * 0.02
-        ph += fc[i] * (1.0 + drift * roughness) / SR
-        x = ph % 1.0
-        out[i] = math.exp(-x * 12.0) - 0.08
-    out = biquad(out, "bp", 700, 1.2)
-    return add(out, scale(biquad(out, "bp", 1500, 3.0), 0.5))
+        drift = drift * 0.9995 + (rng.random() - 0.5) * 0.03 * roughness
+        wob = 1.0 + 0.25 * roughness * math.sin(TAU * 3.1 * i / SR) + drift
+        ph += fc[i] * max(0.3, wob) / SR
+        if ph >= 1.0:
+            ph -= 1.0
+            pulses[i] = 0.6 + 0.4 * rng.random()
+    out = zeros(n)
+    for f, q, g in ((620, 7.0, 1.0), (1350, 8.0, 0.7), (2300, 9.0, 0.4), (3400, 10.0, 0.2)):
+        b = biquad(pulses, "bp", f, q)
+        for i in range(n):
+            out[i] += b[i] * g
+    return normalise(out, 1.0)
 
 
 @sound("gate_open")
@@ -1238,10 +1246,10 @@ def gate_open(rng, v):
     unlock = wood_knock(rng, ns(0.2), 160, 0.05, 2.0)
     mix(out, unlock, 0, 1.0)
     m = ns(1.1)
-    cr = mul(creak(rng, m, 32, 55, 0.8), adsr(m, 0.15, 0.3, 0.8, 0.35))
-    mix(out, cr, ns(0.15), 0.7)
-    rumble = mul(lp1(lp1(noise(rng, m), 160), 160), adsr(m, 0.2, 0.3, 0.8, 0.4))
-    mix(out, rumble, ns(0.15), 4.0)
+    cr = mul(creak(rng, m, 110, 190, 0.8), adsr(m, 0.15, 0.3, 0.8, 0.35))
+    mix(out, cr, ns(0.15), 0.55)
+    rumble = mul(normalise(lp1(lp1(noise(rng, m), 160), 160), 1.0), adsr(m, 0.2, 0.3, 0.8, 0.4))
+    mix(out, rumble, ns(0.15), 0.6)
     stop = add(wood_knock(rng, ns(0.3), 120, 0.08, 2.0),
                mul(osc("sine", ns(0.3), curve(ns(0.3), 80, 45)), perc(ns(0.3), 0.002, 0.07)))
     mix(out, stop, ns(1.25), 1.0)
@@ -1254,8 +1262,8 @@ def gate_close(rng, v):
     n = ns(1.5)
     out = zeros(n)
     m = ns(0.55)
-    cr = mul(creak(rng, m, 48, 30, 1.0), adsr(m, 0.08, 0.2, 0.8, 0.15))
-    mix(out, cr, 0, 0.6)
+    cr = mul(creak(rng, m, 170, 120, 1.0), adsr(m, 0.08, 0.2, 0.8, 0.15))
+    mix(out, cr, 0, 0.45)
     slam_n = ns(0.6)
     slam = add(scale(wood_knock(rng, slam_n, 105, 0.1, 3.0), 1.0),
                mul(osc("sine", slam_n, curve(slam_n, 95, 38, "exp", 0.5)), perc(slam_n, 0.001, 0.12)),
@@ -1605,7 +1613,7 @@ def music_menu(rng, v):
     mel = ("r:2 3:1 4:1 | 5:3 6:1 | 7:2 6:1 5:1 | 3:3 r:1 | "
            "5:1.5 6:.5 7:1 8:1 | 9:2 8:1 7:1 | 6:1 7:1 6:1 5:1 | 3:3~-1 r:1")
     L.melody("flute", 0, mel, root, sc, 1.0, vib=0.012, breath=0.3)
-    return L.render({"koto": 0.55, "bass": 0.5, "drum": 0.55, "flute": 0.42},
+    return L.render({"koto": 1.0, "bass": 0.8, "drum": 0.8, "flute": 0.42},
                     {"koto": 0.35, "bass": 0.2, "drum": 0.15, "flute": 0.45}, room=0.7)
 
 
@@ -1621,6 +1629,9 @@ def music_level(rng, v):
     for bar, r in enumerate(roots):
         b0 = bar * 4
         ost = ost_a if bar < 8 else ost_b
+        if bar % 4 == 3:
+            # End of a phrase: the koto tumbles down into the next one.
+            ost = ost[:4] + (7, 5, 4, 2)
         for k, d in enumerate(ost):
             L.koto("koto", b0 + 0.5 * k, deg(root, sc, r + d), 0.8 if k % 2 == 0 else 0.55, ring=1.0, bright=0.66)
         # Bass: root, octave, root with a push before the next bar.
@@ -1647,7 +1658,7 @@ def music_level(rng, v):
            "5:1 6:1 7:2 | 8:1.5 7:.5 6:1 5:1 | 4:2 5:1 6:1 | 5:3 r:1 | "
            "3:1 4:1 5:1 3:1 | 2:1.5 1:.5 2:2 | 1:1 2:1 3:2 | 3:2~-1 r:2")
     L.melody("flute", 0, mel, root + 12, sc, 1.0, vib=0.01, breath=0.24, attack=0.05, release=0.12)
-    return L.render({"koto": 0.45, "bass": 0.55, "taiko": 0.6, "drum": 0.4, "flute": 0.4},
+    return L.render({"koto": 0.8, "bass": 0.8, "taiko": 0.35, "drum": 0.6, "flute": 0.4},
                     {"koto": 0.25, "bass": 0.05, "taiko": 0.15, "drum": 0.1, "flute": 0.35}, room=0.55)
 
 
@@ -1685,7 +1696,7 @@ def music_boss(rng, v):
     n = L.n
     dr = drone(n, (mtof(28), mtof(35)), (0.6, 0.35), swell_cycles=8, depth=0.5)
     mix_wrap(L.bus("drone"), dr, 0)
-    return L.render({"koto": 0.42, "bass": 0.5, "taiko": 0.75, "ka": 0.35, "flute": 0.42, "drone": 0.25},
+    return L.render({"koto": 0.8, "bass": 0.8, "taiko": 0.6, "ka": 1.2, "flute": 0.45, "drone": 0.25},
                     {"koto": 0.2, "bass": 0.05, "taiko": 0.2, "ka": 0.2, "flute": 0.35, "drone": 0.1}, room=0.6)
 
 
@@ -1721,7 +1732,7 @@ def music_cave(rng, v):
     # Long echoes on the koto and the drops, a beat and a half apart.
     for b in ("koto", "drops"):
         L.buses[b] = echo(L.buses[b], 1.5 * L.spb, fb=0.45, wet=0.5, loop=True, tone=2200)
-    return L.render({"koto": 0.5, "bass": 0.45, "drum": 0.4, "drops": 0.3, "flute": 0.35, "drone": 0.3},
+    return L.render({"koto": 0.9, "bass": 0.6, "drum": 0.4, "drops": 0.6, "flute": 0.35, "drone": 0.25},
                     {"koto": 0.5, "bass": 0.2, "drum": 0.3, "drops": 0.6, "flute": 0.6, "drone": 0.2},
                     room=0.85, damp=0.3, size=1.4)
 
