@@ -299,7 +299,8 @@ bool Engine::LoadSceneFromText(std::string_view text, std::string name) {
     Log::Error("cannot load the scene \"" + name + "\": not valid JSON");
     return false;
   }
-  return LoadSceneFromJson(doc, std::move(name), name);
+  const std::string file = name;
+  return LoadSceneFromJson(doc, std::move(name), file);
 }
 
 bool Engine::LoadSceneFromJson(const nlohmann::json& doc, std::string name, const std::string& file) {

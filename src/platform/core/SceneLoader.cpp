@@ -192,6 +192,8 @@ Entity* SceneLoader::LoadEntity(Engine& engine, const nlohmann::json& j, Entity*
   }
   const std::string savedPath = ctx.entityPath;
   Entity* savedSelf = ctx.self;
+  if (auto n = j.find("name"); n != j.end() && n->is_string())
+    ctx.entityPath = (parent ? parent->Path() + "/" : std::string()) + n->get<std::string>();
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool known = false;
     for (const char* k : kEntityKeys) known = known || it.key() == k;

@@ -1,0 +1,91 @@
+// The game executable end to end: headless runs, the content check, usage errors.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/TestGame.h"
+
+namespace kb {
+namespace {
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int code = -1;
+  std::string output;
+};
+
+RunResult RunGame(const std::string& args) {
+  const std::string command = std::string("'") + KB_EXECUTABLE + "' " + args + " 2>&1";
+  RunResult r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
+  const int status = pclose(pipe);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST(ExecutableTest, HeadlessRunOfASceneEndsCleanly) {
+  test::TempDir data;
+  const RunResult r = RunGame("--headless --scene 'Core Sandbox' --frames 600 --seed 1 --data-dir '" + data.path() + "'");
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_TRUE(fs::exists(data.File("kagebana.log")));
+}
+
+TEST(ExecutableTest, ShippedContentPassesTheCheck) {
+  const RunResult r = RunGame("--check");
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("content check passed"), std::string::npos) << r.output;
+}
+
+TEST(ExecutableTest, CheckFailsOnABrokenCopyNamingThePlace) {
+  test::TempDir copy;
+  fs::copy(KB_CONTENT_DIR, copy.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  std::ofstream(copy.File("scenes/sandbox_core.json"))
+      << R"({"entities": [{"name": "Root", "children": [{"name": "Broken", "components": [{"type": "NoSuchComponent"}]}]}]})";
+  const RunResult r = RunGame("--check --content '" + copy.path() + "'");
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("sandbox_core.json: entity 'Root/Broken', component 'NoSuchComponent'"), std::string::npos)
+      << r.output;
+}
+
+struct UsageCase {
+  const char* name;
+  const char* args;
+  const char* message;
+};
+
+class UsageErrorTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrorTest, PrintsOneLineAndExitsWithCode2) {
+  const RunResult r = RunGame(GetParam().args);
+  EXPECT_EQ(r.code, 2) << r.output;
+  EXPECT_NE(r.output.find(GetParam().message), std::string::npos) << r.output;
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, UsageErrorTest,
+    ::testing::Values(UsageCase{"UnknownOption", "--fly", "unknown option \"--fly\""},
+                      UsageCase{"MissingScene", "--headless --scene Atlantis --frames 1", "no scene named \"Atlantis\""},
+                      UsageCase{"BadFrames", "--headless --frames many", "--frames takes a whole number"},
+                      UsageCase{"MissingValue", "--scene", "needs a value"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExecutableTest, HelpListsTheOptions) {
+  const RunResult r = RunGame("--help");
+  EXPECT_EQ(r.code, 0);
+  for (const char* option : {"--scene", "--headless", "--frames", "--seed", "--data-dir", "--content", "--check",
+                             "--input", "--record", "--screenshot"})
+    EXPECT_NE(r.output.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+}  // namespace kb
