@@ -1,0 +1,63 @@
+#include "progression/PlayerStats.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
+
+namespace kb {
+
+KB_REFLECT(PlayerStats) {
+  t.Field("damage", &PlayerStats::damage);
+  t.Field("maxHealth", &PlayerStats::maxHealth);
+  t.Field("surikenDamage", &PlayerStats::surikenDamage);
+  t.Field("damageUpgradeCost", &PlayerStats::damageUpgradeCost);
+  t.Field("healthUpgradeCost", &PlayerStats::healthUpgradeCost);
+  t.Field("surikenDamageUpgradeCost", &PlayerStats::surikenDamageUpgradeCost);
+  t.Field("damageCostIncrease", &PlayerStats::damageCostIncrease);
+  t.Field("healthCostIncrease", &PlayerStats::healthCostIncrease);
+  t.Field("surikenDamageCostIncrease", &PlayerStats::surikenDamageCostIncrease);
+  t.Op("LoadStats", &PlayerStats::LoadStats);
+  t.Op("IncreaseDamage", &PlayerStats::IncreaseDamage);
+  t.Op("IncreaseMaxHealth", &PlayerStats::IncreaseMaxHealth);
+  t.Op("IncreaseSurikenDamage", &PlayerStats::IncreaseSurikenDamage);
+}
+
+void PlayerStats::LoadStats() {
+  const Store& store = engine().store();
+  damage = store.GetInt(DamageKey, damage);
+  maxHealth = store.GetInt(MaxHealthKey, maxHealth);
+  surikenDamage = store.GetInt(SurikenDamageKey, surikenDamage);
+  damageUpgradeCost = store.GetInt(DamageCostKey, damageUpgradeCost);
+  healthUpgradeCost = store.GetInt(HealthCostKey, healthUpgradeCost);
+  surikenDamageUpgradeCost = store.GetInt(SurikenDamageCostKey, surikenDamageUpgradeCost);
+}
+
+void PlayerStats::SaveStats() {
+  Store& store = engine().store();
+  store.SetInt(DamageKey, damage);
+  store.SetInt(MaxHealthKey, maxHealth);
+  store.SetInt(SurikenDamageKey, surikenDamage);
+  store.SetInt(DamageCostKey, damageUpgradeCost);
+  store.SetInt(HealthCostKey, healthUpgradeCost);
+  store.SetInt(SurikenDamageCostKey, surikenDamageUpgradeCost);
+  store.Flush();
+}
+
+void PlayerStats::IncreaseDamage() {
+  damage += 1;
+  damageUpgradeCost += damageCostIncrease;
+  SaveStats();
+}
+
+void PlayerStats::IncreaseMaxHealth() {
+  maxHealth += 10;
+  healthUpgradeCost += healthCostIncrease;
+  SaveStats();
+}
+
+void PlayerStats::IncreaseSurikenDamage() {
+  surikenDamage += 1;
+  surikenDamageUpgradeCost += surikenDamageCostIncrease;
+  SaveStats();
+}
+
+}  // namespace kb
