@@ -87,11 +87,12 @@ TEST_P(RoutineEndTest, RoutineIsNeverResumedAfterItsOwnerGoes) {
   c.StartRoutine(c.Tick());
   game.Step(3);
   ASSERT_EQ(c.resumes, 3);
+  Ref<Entity> owner = &e;
   GetParam().end(game.engine(), e);
   const int resumesAtEnd = c.resumes;
   game.Step(1);
   EXPECT_EQ(game->routines().Count(), 0u);
-  if (!e.IsRemoved()) {
+  if (owner) {
     EXPECT_EQ(c.resumes, resumesAtEnd);
     e.SetActive(true);  // activating again does not bring the routine back
     game.Step(3);
