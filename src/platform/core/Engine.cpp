@@ -176,6 +176,14 @@ void Engine::FlushRemovals() {
   listsDirty_ = false;
 }
 
+Component* Engine::FindFirstByTypeName(std::string_view typeName, bool includeInactive) const {
+  for (const auto& e : entities_) {
+    if (e->removed_ || (!includeInactive && !e->ActiveInHierarchy())) continue;
+    if (Component* c = e->GetComponentByTypeName(typeName)) return c;
+  }
+  return nullptr;
+}
+
 std::vector<Entity*> Engine::Roots() const {
   std::vector<Entity*> roots;
   for (const auto& e : entities_)
@@ -398,7 +406,10 @@ void Engine::EndOfFrame() {
 
 void Engine::SetFocused(bool focused) {
   if (!focused) store_->Flush();
+  if (focused == focused_) return;
+  focused_ = focused;
   for (auto& s : services_) s->FocusChanged(focused);
+  focusChanged_.Invoke(focused);
 }
 
 }  // namespace kb

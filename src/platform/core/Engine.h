@@ -17,6 +17,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Store.h"
+#include "platform/core/Signal.h"
 #include "platform/core/Time.h"
 
 namespace kb {
@@ -111,6 +112,9 @@ class Engine {
     }
     return out;
   }
+  /// The first live component whose registered class is `typeName` (or derives from it),
+  /// for calls into parts of the game that a scene may or may not have.
+  Component* FindFirstByTypeName(std::string_view typeName, bool includeInactive = false) const;
   /// Every entity, roots and children, in creation order.
   const std::vector<std::unique_ptr<Entity>>& entities() const { return entities_; }
   std::vector<Entity*> Roots() const;
@@ -147,6 +151,10 @@ class Engine {
   /// Tells the services that the window lost or regained focus (or the app went to the
   /// background); the store is flushed when focus is lost.
   void SetFocused(bool focused);
+  bool IsFocused() const { return focused_; }
+  /// Raised with false when the window loses focus or the app goes to the background,
+  /// and with true when it comes back (pause screens listen).
+  Signal<bool>& OnFocusChanged() { return focusChanged_; }
   /// Asks the application to end after this frame.
   void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
@@ -198,6 +206,8 @@ class Engine {
   bool hasPendingScene_ = false;
   std::vector<LoadProblem> lastProblems_;
   bool quitRequested_ = false;
+  bool focused_ = true;
+  Signal<bool> focusChanged_;
 };
 
 }  // namespace kb
