@@ -1,16 +1,229 @@
 #include "platform/audio/AudioSystem.h"
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/AudioChunk.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 namespace kb {
 
+namespace {
+constexpr double kEndTolerance = 1e-6;  // seconds; frame times summed in float land a hair short
+constexpr double kDrainGrace = 0.25;    // seconds a finished voice may take to leave the mixer
+constexpr float kMinPitch = 0.1f;
+constexpr float kMaxPitch = 3.0f;
+
+float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+
+// Pitches are used in hundredths, the steps clips keep pitched copies in.
+float PlayablePitch(float pitch) {
+  if (!std::isfinite(pitch)) return 1.0f;
+  return std::round(std::clamp(pitch, kMinPitch, kMaxPitch) * 100.0f) / 100.0f;
+}
+
+AudioSource* SourceOf(ObjectId id) { return dynamic_cast<AudioSource*>(Object::Lookup(id)); }
+}  // namespace
+
 AudioSystem::AudioSystem(Engine& engine, bool useDevice) : engine_(engine) {
-  (void)useDevice;
   engine_.audio = this;
+  if (!useDevice) {
+    Log::Info("audio: no sound device in a headless run, playing silently");
+    return;
+  }
+  std::string error;
+  device_ = AudioDevice::Open(error);
+  if (!device_) {
+    Log::Info("audio: no sound device (" + error + "), playing silently");
+    return;
+  }
+  Log::Info("audio: sound device open, " + std::to_string(device_->frequency()) + " Hz, " +
+            std::to_string(device_->channels()) + " channels, " + std::to_string(kVoices) + " voices");
 }
 
 AudioSystem::~AudioSystem() {
+  for (int i = 0; i < kVoices; ++i) FreeVoice(i);
+  device_.reset();  // closes once the last clip holding samples is gone too
   if (engine_.audio == this) engine_.audio = nullptr;
+}
+
+// ---- groups -------------------------------------------------------------------------
+
+void AudioSystem::SetGroupMuted(AudioGroup group, bool muted) { groupMuted_[static_cast<size_t>(group)] = muted; }
+bool AudioSystem::IsGroupMuted(AudioGroup group) const { return groupMuted_[static_cast<size_t>(group)]; }
+void AudioSystem::SetGroupVolume(AudioGroup group, float volume) {
+  groupVolume_[static_cast<size_t>(group)] = Clamp01(volume);
+}
+float AudioSystem::GroupVolume(AudioGroup group) const { return groupVolume_[static_cast<size_t>(group)]; }
+void AudioSystem::SetMasterVolume(float volume) { masterVolume_ = Clamp01(volume); }
+
+float AudioSystem::EffectiveVolume(const AudioSource& source, float volumeScale) const {
+  if (source.mute || IsGroupMuted(source.group)) return 0.0f;
+  return Clamp01(source.volume) * Clamp01(volumeScale) * GroupVolume(source.group) * masterVolume_;
+}
+
+int AudioSystem::ActiveVoiceCount() const {
+  return static_cast<int>(std::count_if(voices_.begin(), voices_.end(),
+                                        [](const Voice& v) { return v.state == Voice::State::Playing; }));
+}
+
+// ---- voices -------------------------------------------------------------------------
+
+int AudioSystem::PickSlot() {
+  int draining = -1, oldestOneShot = -1, oldestEffect = -1;
+  for (int i = 0; i < kVoices; ++i) {
+    const Voice& v = voices_[static_cast<size_t>(i)];
+    if (v.state == Voice::State::Free) return i;
+    if (v.state == Voice::State::Draining) {
+      draining = i;
+      continue;
+    }
+    if (v.group != AudioGroup::Effects) continue;
+    auto older = [&](int other) { return other < 0 || v.startOrder < voices_[static_cast<size_t>(other)].startOrder; };
+    if (!v.own && older(oldestOneShot)) oldestOneShot = i;
+    if (older(oldestEffect)) oldestEffect = i;
+  }
+  if (draining >= 0) return draining;
+  return oldestOneShot >= 0 ? oldestOneShot : oldestEffect;
+}
+
+AudioVoiceId AudioSystem::StartVoice(AudioSource& source, const std::shared_ptr<AudioClip>& clip, float volumeScale,
+                                     bool own) {
+  if (!clip) return {};
+  const int slot = PickSlot();
+  if (slot < 0) return {};
+  FreeVoice(slot);
+  Voice& v = voices_[static_cast<size_t>(slot)];
+  if (++v.generation == 0) v.generation = 1;  // 0 names no voice
+  v.state = Voice::State::Playing;
+  v.source = source.Id();
+  v.own = own;
+  v.clip = clip;
+  v.pitch = PlayablePitch(source.pitch);
+  v.duration = clip->length() / static_cast<double>(v.pitch);
+  v.loop = own && source.loop;
+  v.elapsed = 0.0;
+  v.paused = false;
+  v.volumeScale = volumeScale;
+  v.group = source.group;
+  v.startOrder = nextStartOrder_++;
+  v.mixerVolume = -1;
+  if (device_ && v.duration > 0.0) v.chunk = clip->Chunk(v.pitch);
+  if (v.chunk) {
+    ApplyVolume(slot, &source);
+    if (Mix_PlayChannel(slot, v.chunk->chunk, v.loop ? -1 : 0) < 0) v.chunk.reset();  // counts on, silently
+    else if (focusPaused_) Mix_Pause(slot);
+  }
+  return {slot, v.generation};
+}
+
+void AudioSystem::FreeVoice(int slot) {
+  Voice& v = voices_[static_cast<size_t>(slot)];
+  if (v.state == Voice::State::Free) return;
+  if (v.chunk) Mix_HaltChannel(slot);  // before the samples can go
+  const std::uint32_t generation = v.generation + 1;
+  v = Voice{};
+  v.generation = generation;
+}
+
+void AudioSystem::EndVoice(int slot) {
+  Voice& v = voices_[static_cast<size_t>(slot)];
+  // The mixer may lag our count by a buffer or so: let the tail play out, but the voice
+  // no longer belongs to its source.
+  if (v.chunk && Mix_Playing(slot)) {
+    v.state = Voice::State::Draining;
+    v.source = {};
+    v.drainTime = 0.0;
+    ++v.generation;
+  } else {
+    FreeVoice(slot);
+  }
+}
+
+void AudioSystem::StopVoice(AudioVoiceId id) {
+  if (FindVoice(id)) FreeVoice(id.slot);
+}
+
+void AudioSystem::StopSource(const AudioSource& source) {
+  for (int i = 0; i < kVoices; ++i) {
+    const Voice& v = voices_[static_cast<size_t>(i)];
+    if (v.state == Voice::State::Playing && v.source == source.Id()) FreeVoice(i);
+  }
+}
+
+void AudioSystem::PauseSource(const AudioSource& source, bool paused) {
+  for (int i = 0; i < kVoices; ++i) {
+    Voice& v = voices_[static_cast<size_t>(i)];
+    if (v.state != Voice::State::Playing || v.source != source.Id() || v.paused == paused) continue;
+    v.paused = paused;
+    if (!v.chunk) continue;
+    if (HoldChannel(v)) Mix_Pause(i);
+    else Mix_Resume(i);
+  }
+}
+
+const AudioSystem::Voice* AudioSystem::FindVoice(AudioVoiceId id) const {
+  if (id.slot < 0 || id.slot >= kVoices || id.generation == 0) return nullptr;
+  const Voice& v = voices_[static_cast<size_t>(id.slot)];
+  if (v.state != Voice::State::Playing || v.generation != id.generation) return nullptr;
+  return &v;
+}
+
+void AudioSystem::ApplyVolume(int slot, const AudioSource* source) {
+  Voice& v = voices_[static_cast<size_t>(slot)];
+  v.group = source->group;
+  const int mixer = static_cast<int>(std::lround(EffectiveVolume(*source, v.volumeScale) * MIX_MAX_VOLUME));
+  if (mixer == v.mixerVolume) return;
+  v.mixerVolume = mixer;
+  if (device_) Mix_Volume(slot, mixer);
+}
+
+// ---- frame hooks --------------------------------------------------------------------
+
+void AudioSystem::BeginFrame() {
+  if (focusPaused_) return;
+  const double dt = engine_.time().unscaledDeltaTime;
+  for (int i = 0; i < kVoices; ++i) {
+    Voice& v = voices_[static_cast<size_t>(i)];
+    if (v.state == Voice::State::Draining) {
+      v.drainTime += dt;
+      if (!Mix_Playing(i) || v.drainTime >= kDrainGrace) FreeVoice(i);
+      continue;
+    }
+    if (v.state != Voice::State::Playing) continue;
+    if (!SourceOf(v.source)) {  // its source is gone without saying so
+      FreeVoice(i);
+      continue;
+    }
+    if (v.paused) continue;
+    v.elapsed += dt;
+    if (!v.loop && v.elapsed + kEndTolerance >= v.duration) EndVoice(i);
+  }
+}
+
+void AudioSystem::EndFrame() {
+  for (int i = 0; i < kVoices; ++i) {
+    const Voice& v = voices_[static_cast<size_t>(i)];
+    if (v.state != Voice::State::Playing) continue;
+    if (const AudioSource* source = SourceOf(v.source)) ApplyVolume(i, source);
+  }
+}
+
+void AudioSystem::FocusChanged(bool focused) {
+  if (focusPaused_ == !focused) return;
+  focusPaused_ = !focused;
+  for (int i = 0; i < kVoices; ++i) {
+    const Voice& v = voices_[static_cast<size_t>(i)];
+    if (v.state == Voice::State::Free || !v.chunk) continue;
+    if (HoldChannel(v)) Mix_Pause(i);
+    else Mix_Resume(i);
+  }
 }
 
 }  // namespace kb

@@ -1,19 +1,119 @@
 #pragma once
-// The audio service: clips, sources, the music and effects groups.
+// The audio service: the sound device, the voices that play clips for audio sources, and
+// the music and effects groups.
+//
+// Without a sound device (and always in a headless run) the game runs silently after one
+// information line in the log; voices are counted exactly as with a device, so sources
+// report playing for the length of their clips either way.
+//
+// Every sound plays on one of kVoices voices, counted in real (unscaled) time. When all
+// are busy, a new sound takes the voice of the oldest one-shot effect, then of the oldest
+// effect; music is never cut for an effect. The sounds of a source that is disabled or
+// removed stop with it; nothing of the audio thread ever reaches game objects: voices
+// are polled on the main thread.
+// While the window has lost focus every voice is held, and resumes when it comes back.
 
+#include <array>
+#include <memory>
+
+#include "platform/audio/AudioGroup.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/EngineService.h"
 
 namespace kb {
 
 class Engine;
+class AudioClip;
+class AudioDevice;
+struct AudioChunk;
 
 class AudioSystem : public EngineService {
  public:
+  /// Voices that can sound at once.
+  static constexpr int kVoices = 32;
+
+  /// Opens the sound device when `useDevice` (else, or when that fails, plays silently).
+  /// Registers itself as `engine.audio`.
   AudioSystem(Engine& engine, bool useDevice);
   ~AudioSystem() override;
+  AudioSystem(const AudioSystem&) = delete;
+  AudioSystem& operator=(const AudioSystem&) = delete;
+
+  /// True when sounds are heard (a device is open).
+  bool HasDevice() const { return device_ != nullptr; }
+  /// The open device (clips keep their samples in its format), or nullptr.
+  std::shared_ptr<AudioDevice> device() const { return device_; }
+
+  /// Mutes or unmutes a group. Muted sounds go on silently (and keep counting).
+  void SetGroupMuted(AudioGroup group, bool muted);
+  bool IsGroupMuted(AudioGroup group) const;
+  /// Loudness of a group, 0..1 (clamped); default 1.
+  void SetGroupVolume(AudioGroup group, float volume);
+  float GroupVolume(AudioGroup group) const;
+  /// Loudness of everything, 0..1 (clamped); default 1.
+  void SetMasterVolume(float volume);
+  float MasterVolume() const { return masterVolume_; }
+
+  /// Voices sounding now (own voices and one-shots).
+  int ActiveVoiceCount() const;
+  /// The mixer loudness a source's sounds are given now, 0..1: its volume, mute, group
+  /// and master volume together (for the settings panel's meters and for tests).
+  float EffectiveVolume(const AudioSource& source, float volumeScale = 1.0f) const;
+  /// True while all sounds are held because the window has lost focus.
+  bool FocusPaused() const { return focusPaused_; }
+
+  // ---- frame hooks -------------------------------------------------------------------
+  /// Advances every voice by the frame's real time and ends finished ones.
+  void BeginFrame() override;
+  /// Applies volume, mute and group changes made during the frame.
+  void EndFrame() override;
+  /// Holds every voice while the window is out of focus.
+  void FocusChanged(bool focused) override;
 
  private:
+  friend class AudioSource;
+
+  struct Voice {
+    enum class State { Free, Playing, Draining };
+    State state = State::Free;
+    std::uint32_t generation = 0;
+    ObjectId source;                     // the AudioSource it plays for
+    bool own = false;                    // the source's own voice (else a one-shot)
+    std::shared_ptr<AudioClip> clip;
+    std::shared_ptr<AudioChunk> chunk;   // null when silent
+    double elapsed = 0.0;                // real seconds played
+    double duration = 0.0;               // real seconds of one pass (clip length / pitch)
+    float pitch = 1.0f;
+    bool loop = false;
+    bool paused = false;
+    float volumeScale = 1.0f;
+    AudioGroup group = AudioGroup::Effects;
+    int mixerVolume = -1;                // last volume given to the mixer channel, 0..128
+    std::uint64_t startOrder = 0;
+    double drainTime = 0.0;
+  };
+
+  // For AudioSource.
+  AudioVoiceId StartVoice(AudioSource& source, const std::shared_ptr<AudioClip>& clip, float volumeScale, bool own);
+  void StopVoice(AudioVoiceId id);
+  void StopSource(const AudioSource& source);
+  void PauseSource(const AudioSource& source, bool paused);
+  const Voice* FindVoice(AudioVoiceId id) const;
+
+  int PickSlot();
+  void EndVoice(int slot);
+  void FreeVoice(int slot);
+  void ApplyVolume(int slot, const AudioSource* source);
+  bool HoldChannel(const Voice& v) const { return v.paused || focusPaused_; }
+
   Engine& engine_;
+  std::shared_ptr<AudioDevice> device_;
+  std::array<Voice, kVoices> voices_{};
+  std::array<bool, kAudioGroupCount> groupMuted_{};
+  std::array<float, kAudioGroupCount> groupVolume_{1.0f, 1.0f};
+  float masterVolume_ = 1.0f;
+  bool focusPaused_ = false;
+  std::uint64_t nextStartOrder_ = 1;
 };
 
 }  // namespace kb

@@ -1,0 +1,47 @@
+#pragma once
+// A sound clip: a WAV or Ogg file of the content folder. Its length is read from the file
+// itself, so it is known with or without a sound device; its samples are kept only when
+// a device is open. Clips are assets: a `std::shared_ptr<AudioClip>` field of a component
+// loads from a content path ("sounds/coin.wav"), once per path.
+
+#include <memory>
+#include <string>
+
+namespace kb {
+
+class Engine;
+class AudioSystem;
+struct AudioChunk;
+
+class AudioClip {
+ public:
+  /// Loads `contentPath`. Returns nullptr with `error` naming the file when it is missing,
+  /// is neither WAV nor Ogg, or is broken. Without a sound device only the file's format
+  /// and length are read.
+  static std::shared_ptr<AudioClip> LoadAsset(Engine& engine, const std::string& contentPath, std::string& error);
+
+  ~AudioClip();
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
+
+  /// The content path it was loaded from.
+  const std::string& path() const;
+  /// Length in seconds at pitch 1.
+  double length() const;
+  /// Sample frames per second and channels of the file.
+  int frequency() const;
+  int channels() const;
+  /// True when the clip holds samples for the sound device (false when playing silently).
+  bool HasSamples() const;
+
+ private:
+  friend class AudioSystem;
+  AudioClip();
+  /// The samples at `pitch` (1 = as recorded), made on first use; nullptr when silent.
+  std::shared_ptr<AudioChunk> Chunk(float pitch);
+
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kb

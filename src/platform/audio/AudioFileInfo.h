@@ -1,0 +1,27 @@
+#pragma once
+// Private to the audio service: what a sound file holds, read from the file itself so a
+// clip knows its length with or without a sound device.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kb {
+
+enum class AudioFileKind { Wav, Ogg };
+
+struct AudioFileInfo {
+  AudioFileKind kind = AudioFileKind::Wav;
+  int frequency = 0;         ///< sample frames per second
+  int channels = 0;
+  std::int64_t frames = 0;   ///< sample frames in the whole sound
+  /// Length in seconds.
+  double Seconds() const { return frequency > 0 ? static_cast<double>(frames) / frequency : 0.0; }
+};
+
+/// Reads the format and length of a WAV file (any encoding SDL decodes) or an Ogg Vorbis
+/// or Ogg Opus file. Returns false with `error` (without the file name) when the bytes are
+/// neither, or are broken.
+bool ReadAudioFileInfo(const std::vector<std::uint8_t>& bytes, AudioFileInfo& out, std::string& error);
+
+}  // namespace kb
