@@ -30,6 +30,19 @@ std::string DefaultDataDir() {
   return dir;
 }
 
+// The content folder: beside an installed executable (../share/kagebana/content or
+// ./content), else the source tree's folder the build was made from.
+std::string FindContentDir(const std::string& builtIn) {
+  std::error_code ec;
+  if (char* base = SDL_GetBasePath()) {
+    const fs::path exeDir = base;
+    SDL_free(base);
+    for (const fs::path& candidate : {exeDir / "../share/kagebana/content", exeDir / "content"})
+      if (fs::is_regular_file(candidate / "project.json", ec)) return fs::weakly_canonical(candidate, ec).string();
+  }
+  return builtIn;
+}
+
 void OpenLogFile(const std::string& dataDir) {
   if (dataDir.empty()) return;
   const fs::path log = fs::path(dataDir) / "kagebana.log";
@@ -80,7 +93,7 @@ int RunApplication(int argc, char** argv, const std::string& defaultContentDir) 
     std::cout << UsageText();
     return 0;
   }
-  const std::string contentDir = options.contentDir.empty() ? defaultContentDir : options.contentDir;
+  const std::string contentDir = options.contentDir.empty() ? FindContentDir(defaultContentDir) : options.contentDir;
   std::error_code ec;
   if (!fs::is_regular_file(fs::path(contentDir) / "project.json", ec)) {
     std::cerr << "kagebana: no game content in " << contentDir << " (project.json is missing)\n";
