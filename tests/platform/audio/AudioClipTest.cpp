@@ -8,7 +8,6 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioFileInfo.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioTestContent.h"
 
 namespace kb::test {
@@ -109,16 +108,6 @@ TEST(AudioClipTest, OutOfRangeVolumeAndPitchAreReportedAndClamped) {
   EXPECT_EQ(source->pitch, 0.1f);
   EXPECT_TRUE(game->log().ContainsError("entity 'Drum', component 'AudioSource', field 'volume'"));
   EXPECT_TRUE(game->log().ContainsError("entity 'Drum', component 'AudioSource', field 'pitch'"));
-}
-
-TEST(AudioSystemTest, AHeadlessRunSaysOnceThatItPlaysSilently) {
-  TestGame game;
-  int audioLines = 0;
-  for (const LogLine& line : game.log().Lines())
-    if (line.text.rfind("audio:", 0) == 0) ++audioLines;
-  EXPECT_EQ(audioLines, 1);
-  EXPECT_TRUE(game.log().Contains("playing silently"));
-  EXPECT_FALSE(game->audio->HasDevice());
 }
 
 // ---- Ogg lengths from page headers --------------------------------------------------

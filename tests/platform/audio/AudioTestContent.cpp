@@ -63,7 +63,6 @@ AudioTestContent::AudioTestContent() {
   fs::copy_file(fs::path(KB_CONTENT_DIR) / "project.json", File("project.json"));
   fs::create_directories(File("sounds"));
   WriteToneWav(File("sounds/half.wav"), 0.5, 22050, 1, 16);
-  WriteToneWav(File("sounds/quarter.wav"), 0.25, 22050, 1, 16);
   WriteToneWav(File("sounds/second.wav"), 1.0, 22050, 1, 16);
   // A 0.5 s tone made for these tests with: sox -n -r 22050 -c 1 tone_half_second.ogg
   //   synth 0.5 sine 440 fade 0.01 0.5 0.01 vol 0.5

@@ -17,8 +17,8 @@ void WriteToneWav(const std::string& path, double seconds, int frequency, int ch
 
 class AudioTestContent {
  public:
-  /// Sounds: "sounds/half.wav" (0.5 s, 22050 Hz mono 16-bit), "sounds/quarter.wav"
-  /// (0.25 s), "sounds/second.wav" (1 s), "sounds/half.ogg" (0.5 s Ogg Vorbis).
+  /// Sounds: "sounds/half.wav" (0.5 s, 22050 Hz mono 16-bit), "sounds/second.wav" (1 s),
+  /// "sounds/half.ogg" (0.5 s Ogg Vorbis).
   AudioTestContent();
   const std::string& dir() const { return dir_.path(); }
   std::string File(const std::string& contentPath) const { return dir_.File(contentPath); }
