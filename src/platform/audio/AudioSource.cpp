@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
@@ -30,6 +31,12 @@ KB_REFLECT(AudioSource) {
 namespace {
 constexpr float kMinPitch = 0.1f;
 constexpr float kMaxPitch = 3.0f;
+
+std::string Number(float v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
 }  // namespace
 
 void AudioSource::OnCreate() {
@@ -39,11 +46,11 @@ void AudioSource::OnCreate() {
     Log::Error(p.Text());
   };
   if (!std::isfinite(volume) || volume < 0.0f || volume > 1.0f) {
-    report("volume", std::to_string(volume) + " is outside 0..1");
+    report("volume", Number(volume) + " is outside 0..1");
     volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
   }
   if (!std::isfinite(pitch) || pitch < kMinPitch || pitch > kMaxPitch) {
-    report("pitch", std::to_string(pitch) + " is outside 0.1..3");
+    report("pitch", Number(pitch) + " is outside 0.1..3");
     pitch = std::isfinite(pitch) ? std::clamp(pitch, kMinPitch, kMaxPitch) : 1.0f;
   }
 }

@@ -106,8 +106,8 @@ TEST(AudioClipTest, OutOfRangeVolumeAndPitchAreReportedAndClamped) {
   auto* source = game->Find("Drum")->GetComponent<AudioSource>();
   EXPECT_EQ(source->volume, 1.0f);
   EXPECT_EQ(source->pitch, 0.1f);
-  EXPECT_TRUE(game->log().ContainsError("entity 'Drum', component 'AudioSource', field 'volume'"));
-  EXPECT_TRUE(game->log().ContainsError("entity 'Drum', component 'AudioSource', field 'pitch'"));
+  EXPECT_TRUE(game->log().ContainsError("entity 'Drum', component 'AudioSource', field 'volume': 1.5 is outside 0..1"));
+  EXPECT_TRUE(game->log().ContainsError("entity 'Drum', component 'AudioSource', field 'pitch': 0 is outside 0.1..3"));
 }
 
 // ---- Ogg lengths from page headers --------------------------------------------------
