@@ -157,6 +157,7 @@ int RunApplication(int argc, char** argv, const std::string& defaultContentDir) 
     // Services that want window-system events.
     for (EngineService* s : {static_cast<EngineService*>(engine.input), static_cast<EngineService*>(engine.graphics)})
       if (auto* l = dynamic_cast<SdlEventListener*>(s)) listeners.push_back(l);
+    if (engine.input && engine.input->SdlListener()) listeners.push_back(engine.input->SdlListener());
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();

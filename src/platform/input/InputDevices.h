@@ -1,0 +1,127 @@
+#pragma once
+// The state of every input device, kept apart from where the changes come from: keys,
+// gamepads (real ones and the on-screen virtual pad), the mouse, every finger on a touch
+// screen, and what went down or up during the current frame.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/input/GamepadControls.h"
+#include "platform/input/InputEvent.h"
+#include "platform/input/KeyCode.h"
+
+namespace kb {
+
+/// Highest number of gamepads tracked at once (slots 0..kMaxGamepads-1).
+inline constexpr int kMaxGamepads = 16;
+/// Pointer id of the mouse in the pointer list; fingers have ids >= 0.
+inline constexpr int kMousePointerId = -1;
+
+struct GamepadState {
+  bool connected = false;
+  std::string name;
+  std::array<bool, kGamepadButtonCount> buttons{};
+  std::array<float, kGamepadAxisCount> axes{};  ///< raw, before the dead zone
+};
+
+/// A finger on the touch screen, or the mouse acting as one.
+struct Pointer {
+  int id = 0;             ///< finger id, or kMousePointerId
+  Vec2 position;          ///< window pixels, origin top left, y down
+  bool held = false;      ///< touching (mouse: left button held)
+  bool wentDown = false;  ///< touched down during this frame
+  bool wentUp = false;    ///< lifted during this frame (still listed for this frame)
+};
+
+/// Radial stick dead zone: lengths below `min` read 0, above `max` read 1, rescaled between.
+struct StickDeadZone {
+  float min = 0.2f;
+  float max = 0.925f;
+};
+
+class InputDevices {
+ public:
+  /// Start of a frame: forgets what went down or up and the wheel steps of the last frame.
+  void BeginFrame();
+  /// Applies one change. Returns false (and changes nothing) for a change that does not
+  /// fit the current state: a key that is already down, an unknown pad, a finger lifted
+  /// that never touched.
+  bool Apply(const InputEvent& event);
+
+  // ---- keyboard ---------------------------------------------------------------------
+  bool KeyHeld(KeyCode key) const { return keys_[Index(key)] & kHeld; }
+  bool KeyWentDown(KeyCode key) const { return keys_[Index(key)] & kWentDown; }
+  bool KeyWentUp(KeyCode key) const { return keys_[Index(key)] & kWentUp; }
+  /// Every key held now (for releasing them when the window loses focus).
+  std::vector<KeyCode> HeldKeys() const;
+
+  // ---- gamepads ---------------------------------------------------------------------
+  const GamepadState& Gamepad(int slot) const { return pads_[static_cast<size_t>(slot)]; }
+  int ConnectedGamepadCount() const;
+  /// 1 when any connected pad or the virtual pad holds the button.
+  float PadButton(GamepadButton button) const;
+  /// An axis after the dead zone, of the pad (or virtual pad) that pushes it furthest.
+  /// Triggers are not dead-zoned.
+  float PadAxis(GamepadAxis axis) const;
+  /// A stick after the radial dead zone (+y up), of the pad pushing its stick furthest;
+  /// the virtual pad's stick counts as a left stick.
+  Vec2 PadStick(bool left) const;
+  /// The d-pad as a vector, diagonals normalised.
+  Vec2 PadDpad() const;
+  StickDeadZone deadZone;
+
+  // ---- virtual pad (on-screen controls) -------------------------------------------------
+  /// The on-screen stick (strongest pointer), raw.
+  Vec2 VirtualStick() const;
+  bool VirtualButton(GamepadButton button) const;
+
+  // ---- mouse and touch ----------------------------------------------------------------
+  Vec2 MousePosition() const { return mousePosition_; }
+  bool MouseButtonHeld(int button) const { return Valid(button) && (mouse_[button] & kHeld); }
+  bool MouseButtonWentDown(int button) const { return Valid(button) && (mouse_[button] & kWentDown); }
+  bool MouseButtonWentUp(int button) const { return Valid(button) && (mouse_[button] & kWentUp); }
+  Vec2 MouseWheel() const { return wheel_; }
+  /// Fingers touching (or lifted this frame) and the mouse while its left button is held
+  /// (or released this frame), in the order they went down.
+  const std::vector<Pointer>& Pointers() const { return pointers_; }
+  /// The first finger that touched while no other did (through the frame it lifts in);
+  /// -2 when there is none.
+  int PrimaryTouch() const { return primaryTouch_; }
+  /// Number of fingers touching now.
+  int TouchCount() const;
+  /// The window's size in pixels (touch positions are scaled by it).
+  Vec2 WindowSize() const { return windowSize_; }
+  /// True when the pointer last used was a finger (the primary pointer is then that finger).
+  bool TouchIsPrimaryPointer() const { return touchPrimary_; }
+
+ private:
+  static constexpr std::uint8_t kHeld = 1, kWentDown = 2, kWentUp = 4;
+  static size_t Index(KeyCode key) { return static_cast<size_t>(key); }
+  static bool Valid(int button) { return button >= 0 && button < 3; }
+  static void Press(std::uint8_t& state, bool down);
+  Pointer* FindPointer(int id);
+  void SetPointer(int id, Vec2 position, bool down, bool up);
+
+  struct VirtualPointer {
+    int pointer = 0;
+    Vec2 stick;
+    std::array<bool, kGamepadButtonCount> buttons{};
+  };
+  VirtualPointer& Virtual(int pointer);
+
+  std::array<std::uint8_t, kKeyCodeCount> keys_{};
+  std::array<GamepadState, kMaxGamepads> pads_{};
+  std::vector<VirtualPointer> virtual_;
+  std::array<std::uint8_t, 3> mouse_{};
+  Vec2 mousePosition_;
+  Vec2 wheel_;
+  std::vector<Pointer> pointers_;
+  int primaryTouch_ = -2;
+  bool touchPrimary_ = false;
+  Vec2 windowSize_{1280.0f, 720.0f};
+};
+
+}  // namespace kb
