@@ -1,14 +1,50 @@
 #pragma once
-// The graphics service: the window (or an offscreen surface when headless), the
-// renderer, cameras and everything drawn.
+// The graphics service: the window (or an offscreen software surface when headless),
+// the renderer, the cameras, and everything drawn.
+//
+// The world is drawn through the main camera into a fixed logical view (640x360 pixels
+// by default, 32 pixels per world unit: 20 x 11.25 units at orthographic size 5.625),
+// scaled to the window by the largest whole factor that fits and letterboxed; a window
+// smaller than the logical view gets a fractional fit. Textures are sampled nearest, so
+// pixel art stays crisp; sprite positions keep the precision of window pixels, so motion
+// stays smooth on any refresh rate. project.json may override the view:
+//   "graphics": {"logicalWidth": 640, "logicalHeight": 360}
+//
+// Frame order of a render: the main camera's background colour; every renderer by
+// sorting layer, order in layer, creation order (backgrounds are renderers in the first
+// sorting layers); the light map (global light times the scene, point lights added);
+// then the screen-space overlay (see ScreenOverlay).
+//
+// Platform-internal: game code uses the components (Camera, SpriteRenderer, ...), never
+// this header.
 
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "platform/app/SdlEventListener.h"
 #include "platform/core/EngineService.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
 
 namespace kb {
 
 class Engine;
+class Entity;
+class Renderer;
+class Camera;
+class Light2D;
+class SpriteSheet;
+class ScreenOverlay;
+class RenderQueue;
 
 struct GraphicsOptions {
   bool headless = true;
@@ -17,7 +53,14 @@ struct GraphicsOptions {
   bool fullscreen = false;
 };
 
-class Graphics : public EngineService {
+/// Counters of the last rendered frame.
+struct RenderStats {
+  int quads = 0;
+  int batches = 0;
+  int renderers = 0;
+};
+
+class Graphics : public EngineService, public SdlEventListener {
  public:
   Graphics(Engine& engine, const GraphicsOptions& options);
   ~Graphics() override;
@@ -28,17 +71,102 @@ class Graphics : public EngineService {
   void Render();
   /// Writes the last rendered frame as a PNG. Returns false (logged) on failure.
   bool SaveScreenshot(const std::string& path);
-  /// True when presenting waits for the display (no frame cap needed).
+  /// True when presenting waits for the display (no frame cap needed). Turns false when
+  /// presents turn out not to wait (some drivers report vsync they do not do).
   bool HasVsync() const { return vsync_; }
   /// The display's refresh rate in Hz (60 when unknown).
   int RefreshRate() const { return refreshRate_; }
 
+  Engine& engine() const { return engine_; }
+
+  // ---- the view --------------------------------------------------------------------
+  int LogicalWidth() const { return logicalWidth_; }
+  int LogicalHeight() const { return logicalHeight_; }
+  /// Logical width / height: the aspect of every camera's view.
+  float Aspect() const { return static_cast<float>(logicalWidth_) / static_cast<float>(logicalHeight_); }
+  /// The window's size in window coordinates (what mouse and touch events report); the
+  /// offscreen surface's size when headless.
+  Vec2 WindowSize() const;
+  /// The letterboxed rectangle of the world view, in window coordinates (top-left origin).
+  Rect GameViewport() const;
+  bool IsFullscreen() const;
+  /// Desktop fullscreen on the window's own monitor (the video mode is never changed).
+  void SetFullscreen(bool on);
+  void ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
+
+  /// The screen-space overlay of the current frame (filled by the user interface).
+  ScreenOverlay& overlay() { return *overlay_; }
+  const RenderStats& Stats() const { return stats_; }
+
+  // ---- service hooks ---------------------------------------------------------------
+  void BeginFrame() override;
+  /// Computes which entities any camera sees and calls OnBecameVisible/Invisible.
+  void LateFrame() override;
+  void HandleSdlEvent(const SDL_Event& event) override;
+
+  // ---- platform-internal -----------------------------------------------------------
+  void RegisterRenderer(Renderer& r);
+  void UnregisterRenderer(Renderer& r);
+  void RegisterCamera(Camera& c);
+  void UnregisterCamera(Camera& c);
+  void RegisterLight(Light2D& l);
+  void UnregisterLight(Light2D& l);
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  const std::vector<Renderer*>& renderers() const { return renderers_; }
+  /// The texture of a sheet on this renderer, made on first use.
+  SDL_Texture* TextureOf(const std::shared_ptr<SpriteSheet>& sheet);
+  SDL_Texture* WhiteTexture() const { return white_; }
+  SDL_Renderer* sdlRenderer() const { return renderer_; }
+
  private:
+  void DrawFrame();
+  void DrawLights(const Rect& view, float viewportX, float viewportY, float viewportW, float viewportH);
+  void ComputeViewport(float& x, float& y, float& w, float& h) const;
+  void OutputSize(int& w, int& h) const;
+  void UpdateVsyncCheck();
+
   Engine& engine_;
   GraphicsOptions options_;
   bool ok_ = true;
   bool vsync_ = false;
   int refreshRate_ = 60;
+  int logicalWidth_ = 640;
+  int logicalHeight_ = 360;
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // headless target
+  SDL_Texture* white_ = nullptr;
+  SDL_Texture* lightMap_ = nullptr;
+  std::map<int, SDL_Texture*> lightTextures_;  // point-light gradients by shape
+  int lightMapW_ = 0, lightMapH_ = 0;
+
+  std::unique_ptr<RenderQueue> queue_;
+  std::unique_ptr<ScreenOverlay> overlay_;
+  RenderStats stats_;
+
+  std::vector<Renderer*> renderers_;
+  std::vector<Camera*> cameras_;
+  std::vector<Light2D*> lights_;
+  struct SheetTexture {
+    std::weak_ptr<SpriteSheet> sheet;
+    SDL_Texture* texture;
+  };
+  std::vector<SheetTexture> textures_;
+
+  // Visibility: per entity with renderers, whether some camera saw it last frame.
+  struct Visibility {
+    Entity* entity = nullptr;
+    int renderers = 0;
+    bool visible = false;
+    bool seen = false;
+  };
+  std::unordered_map<Entity*, Visibility> visibility_;
+  std::vector<std::pair<Ref<Entity>, bool>> visibilityChanges_;
+
+  // Vsync check: presents that return much faster than the refresh mean no vsync.
+  std::uint64_t vsyncCheckStart_ = 0;
+  int vsyncCheckFrames_ = 0;
 };
 
 }  // namespace kb

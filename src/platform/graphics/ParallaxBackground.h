@@ -1,0 +1,28 @@
+#pragma once
+// A background strip that repeats horizontally to fill the view (sky, mountains, hills)
+// and follows the camera by `factor` of its travel: 0 stays fixed in the world like
+// the ground, 1 moves with the camera like the sky at infinity, values between read as
+// distance. The strip's bottom sits at the entity's y (+ verticalFactor of the camera's
+// vertical travel from the entity). Draws in the renderer's sorting layer; put it in
+// "Background" or "Far Background" to draw it behind the world.
+
+#include "platform/core/Math.h"
+#include "platform/graphics/Renderer.h"
+#include "platform/graphics/SpriteSheet.h"
+
+namespace kb {
+
+class ParallaxBackground : public Renderer {
+ public:
+  SpriteRef sprite;
+  float factor = 0.5f;
+  float verticalFactor = 0.0f;
+  /// Scale of the strip (1 = the art's own size).
+  float scale = 1.0f;
+  Color color = Color::White();
+
+  bool WorldBounds(Rect& out) const override;
+  void Draw(RenderContext& ctx) override;
+};
+
+}  // namespace kb

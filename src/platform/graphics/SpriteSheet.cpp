@@ -1,0 +1,166 @@
+#include "platform/graphics/SpriteSheet.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include "platform/core/Engine.h"
+
+namespace kb {
+
+namespace {
+
+SDL_Surface* LoadRgba(Engine& engine, const std::string& imagePath, std::string& error) {
+  const std::string file = engine.assets().Resolve(imagePath, &error);
+  if (file.empty()) return nullptr;
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  if (!loaded) {
+    error = file + ": cannot read the image (" + IMG_GetError() + ")";
+    return nullptr;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) error = file + ": cannot convert the image (" + SDL_GetError() + ")";
+  return rgba;
+}
+
+}  // namespace
+
+SpriteSheet::~SpriteSheet() {
+  // The texture belongs to the graphics service, which frees it with its renderer.
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+std::shared_ptr<SpriteSheet> SpriteSheet::LoadAsset(Engine& engine, const std::string& contentPath, std::string& error) {
+  std::string text;
+  if (!engine.assets().ReadText(contentPath, text, error)) return nullptr;
+  const std::string file = engine.assets().Resolve(contentPath);
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    error = file + ": not valid JSON";
+    return nullptr;
+  }
+  auto sheet = std::make_shared<SpriteSheet>();
+  sheet->path = contentPath;
+  if (auto ppu = doc.find("pixelsPerUnit"); ppu != doc.end()) {
+    if (!ppu->is_number() || ppu->get<float>() <= 0.0f) {
+      error = file + ": \"pixelsPerUnit\" must be a positive number";
+      return nullptr;
+    }
+    sheet->pixelsPerUnit = ppu->get<float>();
+  }
+  auto image = doc.find("image");
+  if (image == doc.end() || !image->is_string()) {
+    error = file + ": \"image\" (the sheet's PNG beside it) is missing";
+    return nullptr;
+  }
+  const size_t slash = contentPath.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : contentPath.substr(0, slash + 1);
+  sheet->surface_ = LoadRgba(engine, folder + image->get<std::string>(), error);
+  if (!sheet->surface_) return nullptr;
+  sheet->imageWidth = sheet->surface_->w;
+  sheet->imageHeight = sheet->surface_->h;
+
+  auto frames = doc.find("frames");
+  if (frames == doc.end() || !frames->is_object()) {
+    error = file + ": \"frames\" must map frame names to {\"rect\", \"pivot\"}";
+    return nullptr;
+  }
+  for (auto it = frames->begin(); it != frames->end(); ++it) {
+    const nlohmann::json& f = it.value();
+    SpriteFrame frame;
+    frame.name = it.key();
+    const auto rect = f.find("rect");
+    if (rect == f.end() || !rect->is_array() || rect->size() != 4) {
+      error = file + ": frame '" + frame.name + "' needs \"rect\": [x, y, w, h]";
+      return nullptr;
+    }
+    frame.x = (*rect)[0].get<int>();
+    frame.y = (*rect)[1].get<int>();
+    frame.w = (*rect)[2].get<int>();
+    frame.h = (*rect)[3].get<int>();
+    if (frame.x < 0 || frame.y < 0 || frame.w <= 0 || frame.h <= 0 || frame.x + frame.w > sheet->imageWidth ||
+        frame.y + frame.h > sheet->imageHeight) {
+      error = file + ": frame '" + frame.name + "' lies outside the image";
+      return nullptr;
+    }
+    if (auto pivot = f.find("pivot"); pivot != f.end() && pivot->is_array() && pivot->size() == 2)
+      frame.pivot = {(*pivot)[0].get<float>(), (*pivot)[1].get<float>()};
+    if (auto border = f.find("border"); border != f.end() && border->is_array() && border->size() == 4) {
+      frame.borderLeft = (*border)[0].get<int>();
+      frame.borderBottom = (*border)[1].get<int>();
+      frame.borderRight = (*border)[2].get<int>();
+      frame.borderTop = (*border)[3].get<int>();
+    }
+    sheet->index_[frame.name] = static_cast<int>(sheet->frames.size());
+    sheet->frames.push_back(std::move(frame));
+  }
+  return sheet;
+}
+
+std::shared_ptr<SpriteSheet> SpriteSheet::FromImage(Engine& engine, const std::string& imagePath, std::string& error) {
+  auto sheet = std::make_shared<SpriteSheet>();
+  sheet->path = imagePath;
+  sheet->surface_ = LoadRgba(engine, imagePath, error);
+  if (!sheet->surface_) return nullptr;
+  sheet->imageWidth = sheet->surface_->w;
+  sheet->imageHeight = sheet->surface_->h;
+  sheet->frames.push_back({"image", 0, 0, sheet->imageWidth, sheet->imageHeight, {0.5f, 0.5f}});
+  sheet->index_["image"] = 0;
+  return sheet;
+}
+
+int SpriteSheet::FrameIndex(std::string_view name) const {
+  auto it = index_.find(std::string(name));
+  return it == index_.end() ? -1 : it->second;
+}
+
+Vec2 SpriteRef::WorldSize() const {
+  const SpriteFrame* f = Frame();
+  if (!f) return {};
+  return {f->w / sheet->pixelsPerUnit, f->h / sheet->pixelsPerUnit};
+}
+
+std::string SpriteRef::Name() const {
+  const SpriteFrame* f = Frame();
+  return f ? sheet->path + "#" + f->name : std::string();
+}
+
+bool SpriteRef::Parse(Engine& engine, std::string_view text, SpriteRef& out, std::string& error) {
+  out = {};
+  if (text.empty()) return true;
+  const size_t hash = text.find('#');
+  if (hash == std::string_view::npos || hash == 0 || hash + 1 == text.size()) {
+    error = "a sprite is \"sheet.json#frame\", found \"" + std::string(text) + "\"";
+    return false;
+  }
+  const std::string sheetPath(text.substr(0, hash));
+  auto sheet = engine.assets().Get<SpriteSheet>(sheetPath, &error);
+  if (!sheet) return false;
+  const int frame = sheet->FrameIndex(text.substr(hash + 1));
+  if (frame < 0) {
+    error = "the sheet " + sheetPath + " has no frame '" + std::string(text.substr(hash + 1)) + "'";
+    return false;
+  }
+  out.sheet = std::move(sheet);
+  out.frame = frame;
+  return true;
+}
+
+bool FieldCodec<SpriteRef>::Load(SpriteRef& out, const nlohmann::json& v, LoadContext& ctx) {
+  if (v.is_null()) {
+    out = {};
+    return true;
+  }
+  if (!v.is_string()) {
+    ctx.Error("expected a sprite \"sheet.json#frame\", found " + codec_detail::Describe(v));
+    return false;
+  }
+  std::string error;
+  if (!SpriteRef::Parse(ctx.engine(), v.get<std::string>(), out, error)) {
+    ctx.Error(error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kb

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/ParticleEffect.h"
+#include "platform/graphics/SpriteRenderer.h"
+#include "support/TestGame.h"
+
+namespace kb {
+namespace {
+
+// Renders the current frame headless and returns the colour at a world point of a
+// camera at the origin (1280x720: 64 window pixels per unit).
+SDL_Color PixelAt(test::TestGame& game, Vec2 world) {
+  const std::string file = game.dataDir() + "/shot.png";
+  EXPECT_TRUE(game->graphics->SaveScreenshot(file));
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  EXPECT_NE(loaded, nullptr);
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(loaded);
+  const int x = static_cast<int>(640 + world.x * 64), y = static_cast<int>(360 - world.y * 64);
+  const std::uint32_t p = static_cast<std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
+  SDL_FreeSurface(s);
+  return {static_cast<Uint8>(p & 0xFF), static_cast<Uint8>((p >> 8) & 0xFF), static_cast<Uint8>((p >> 16) & 0xFF), 255};
+}
+
+// Two opaque tiles over the same spot, tinted red and blue.
+std::string TwoTiles(const std::string& red, const std::string& blue) {
+  return R"({"entities": [{"name": "Cam", "components": [{"type": "Camera", "backgroundColor": "#000000"}]},
+    {"name": "Red", "components": [{"type": "SpriteRenderer", "sprite": "sprites/tiles.json#dirt", "color": "#ff0000", )" +
+         red + R"(}]},
+    {"name": "Blue", "components": [{"type": "SpriteRenderer", "sprite": "sprites/tiles.json#dirt", "color": "#0000ff", )" +
+         blue + R"(}]}]})";
+}
+
+TEST(Rendering, SortingLayerThenOrderInLayerThenCreationOrder) {
+  struct Case {
+    const char* red;
+    const char* blue;
+    bool redOnTop;
+    const char* what;
+  };
+  const Case cases[] = {
+      {R"("sortingLayer": "Default")", R"("sortingLayer": "Default")", false, "same place: the later one on top"},
+      {R"("sortingLayer": "Foreground")", R"("sortingLayer": "Ground")", true, "a later sorting layer wins"},
+      {R"("sortingLayer": "Envieromental Objects")", R"("sortingLayer": "Foreground On Platform")", false,
+       "project order: Envieromental Objects before Foreground On Platform"},
+      {R"("orderInLayer": 5)", R"("orderInLayer": -2)", true, "a higher order in the same layer wins"},
+      {R"("sortingLayer": "Player", "orderInLayer": -100)", R"("sortingLayer": "Characters", "orderInLayer": 100)", true,
+       "the layer counts before the order"},
+  };
+  for (const Case& c : cases) {
+    test::TestGame game;
+    ASSERT_TRUE(game.LoadScene(TwoTiles(c.red, c.blue)));
+    ASSERT_TRUE(game->LastLoadProblems().empty()) << game->LastLoadProblems().front().Text();
+    game.Step();
+    const SDL_Color p = PixelAt(game, {0, 0});
+    if (c.redOnTop) EXPECT_GT(p.r, p.b) << c.what;
+    else EXPECT_GT(p.b, p.r) << c.what;
+  }
+}
+
+TEST(Rendering, UnknownSortingLayerIsReportedWithItsPlace) {
+  test::TestGame game;
+  ASSERT_TRUE(game.LoadScene(TwoTiles(R"("sortingLayer": "Sky Box")", "\"flipX\": true")));
+  EXPECT_TRUE(game.log().ContainsError("entity 'Red', component 'SpriteRenderer', field 'sortingLayer': unknown sorting layer 'Sky Box'"));
+}
+
+TEST(Rendering, NegativeScaleMirrorsAroundThePivot) {
+  test::TestGame game;
+  // The signpost stands on its bottom centre; mirrored it covers the same box.
+  ASSERT_TRUE(game.LoadScene(R"({"entities": [{"name": "Cam", "components": [{"type": "Camera"}]},
+    {"name": "Sign", "position": [1, 0], "scale": [-1, 1],
+     "components": [{"type": "SpriteRenderer", "sprite": "sprites/props.json#signpost"}]}]})"));
+  Rect mirrored, plain;
+  auto* r = game.Find("Sign")->GetComponent<SpriteRenderer>();
+  ASSERT_TRUE(r->WorldBounds(mirrored));
+  game.Find("Sign")->SetLocalScale({1, 1, 1});
+  ASSERT_TRUE(r->WorldBounds(plain));
+  EXPECT_NEAR(mirrored.x, plain.x, 1e-5f);
+  EXPECT_NEAR(mirrored.w, plain.w, 1e-5f);
+  EXPECT_NEAR(plain.y, 0.0f, 1e-5f) << "stands on its pivot";
+}
+
+TEST(Rendering, ParticlesBurstLiveOutAndStopWithChildren) {
+  test::TestGame game;
+  ASSERT_TRUE(game.LoadScene(R"({"entities": [{"name": "Cam", "components": [{"type": "Camera"}]},
+    {"name": "Checkpoint", "components": [
+      {"type": "ParticleEffect", "sprites": ["sprites/fx.json#glitter_0"], "playOnAwake": false, "loop": false,
+       "duration": 0.5, "rateOverTime": 0, "bursts": [{"time": 0, "count": 12}], "lifetime": [0.5, 0.5]}],
+     "children": [{"name": "Butterflies", "components": [
+       {"type": "ParticleEffect", "sprites": ["sprites/fx.json#butterfly_0", "sprites/fx.json#butterfly_1"],
+        "rateOverTime": 20, "lifetime": [3, 3], "wobble": 1, "simulationSpace": "Local"}]}]}]})"));
+  ASSERT_TRUE(game->LastLoadProblems().empty()) << game->LastLoadProblems().front().Text();
+  auto* burst = game.Find("Checkpoint")->GetComponent<ParticleEffect>();
+  auto* butterflies = game.Find("Butterflies")->GetComponent<ParticleEffect>();
+  game.Step();
+  EXPECT_FALSE(burst->IsPlaying()) << "playOnAwake false";
+  EXPECT_TRUE(butterflies->IsPlaying());
+
+  burst->Play(false);
+  game.Step();
+  EXPECT_EQ(burst->ParticleCount(), 12);
+  game.engine().SetTimeScale(0.0f);
+  game.Step(60);
+  EXPECT_EQ(burst->ParticleCount(), 12) << "frozen with game time";
+  game.engine().SetTimeScale(1.0f);
+  game.StepSeconds(0.6f);
+  EXPECT_EQ(burst->ParticleCount(), 0) << "lived out their lifetime";
+  EXPECT_FALSE(burst->IsPlaying()) << "a one-shot ends after its duration";
+
+  const int flying = butterflies->ParticleCount();
+  EXPECT_GT(flying, 10);
+  burst->Stop(true);
+  game.StepSeconds(0.5f);
+  EXPECT_FALSE(butterflies->IsPlaying()) << "stopped with its parent";
+  EXPECT_GT(butterflies->ParticleCount(), 0) << "the ones in the air live on";
+  EXPECT_LE(butterflies->ParticleCount(), flying);
+  burst->Clear(true);
+  EXPECT_EQ(butterflies->ParticleCount(), 0);
+}
+
+}  // namespace
+}  // namespace kb
