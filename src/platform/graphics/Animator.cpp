@@ -19,6 +19,7 @@ const std::string kNoState;
 KB_REFLECT(Animator) {
   t.Field("controller", &Animator::controller);
   t.Field("speed", &Animator::speed);
+  t.Field("startState", &Animator::startState);
   t.Op("Play", &Animator::PlayOp);
   t.Op("SetTrigger", &Animator::SetTriggerOp);
   t.Op("ResetTrigger", &Animator::ResetTriggerOp);
@@ -27,6 +28,7 @@ KB_REFLECT(Animator) {
 void Animator::OnCreate() {
   sprite_ = GetComponent<SpriteRenderer>();
   SetController(controller);
+  if (controller && !startState.empty()) Play(startState);
 }
 
 void Animator::SetController(std::shared_ptr<AnimatorController> c) {

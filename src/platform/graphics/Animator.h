@@ -30,6 +30,8 @@ class Animator : public Component {
   std::shared_ptr<AnimatorController> controller;
   /// Multiplies the speed of every state.
   float speed = 1.0f;
+  /// The state to start in ("" = the controller's default state).
+  std::string startState;
 
   /// Replaces the controller: parameters take their defaults, the default state starts.
   void SetController(std::shared_ptr<AnimatorController> c);

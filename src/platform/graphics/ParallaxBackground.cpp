@@ -35,8 +35,8 @@ void ParallaxBackground::Draw(RenderContext& ctx) {
   if (size.x <= 0.0f) return;
   const Vec2 p = entity().Position();
   const Vec2 cam{ctx.view.x + ctx.view.w * 0.5f, ctx.view.y + ctx.view.h * 0.5f};
-  const float baseX = p.x + (cam.x - p.x) * factor;
-  const float baseY = p.y + (cam.y - p.y) * verticalFactor;
+  const float baseX = p.x + cam.x * factor;
+  const float baseY = p.y + cam.y * verticalFactor;
   float x = baseX + std::floor((ctx.view.x - baseX) / size.x) * size.x;
   const float tw = static_cast<float>(sprite.sheet->imageWidth), th = static_cast<float>(sprite.sheet->imageHeight);
   for (int i = 0; i < 64 && x < ctx.view.x + ctx.view.w; ++i, x += size.x) {

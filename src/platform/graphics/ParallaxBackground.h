@@ -1,10 +1,11 @@
 #pragma once
 // A background strip that repeats horizontally to fill the view (sky, mountains, hills)
-// and follows the camera by `factor` of its travel: 0 stays fixed in the world like
+// and follows the camera by `factor` of its position: 0 stays fixed in the world like
 // the ground, 1 moves with the camera like the sky at infinity, values between read as
-// distance. The strip's bottom sits at the entity's y (+ verticalFactor of the camera's
-// vertical travel from the entity). Draws in the renderer's sorting layer; put it in
-// "Background" or "Far Background" to draw it behind the world.
+// distance. The strip starts at x = entity x + camera x * factor and its bottom sits at
+// y = entity y + camera y * verticalFactor (with 1, the entity's y is measured from the
+// view's centre). Draws in the renderer's sorting layer; put it in "Background" or
+// "Far Background" to draw it behind the world.
 
 #include "platform/core/Math.h"
 #include "platform/graphics/Renderer.h"
