@@ -7,6 +7,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/UiSystem.h"
 
 namespace kb {
 
@@ -22,6 +23,7 @@ bool InstallServices(Engine& engine, const Options& options) {
   auto graphics = std::make_unique<Graphics>(engine, g);
   const bool ok = graphics->Ok();
   engine.AddService(std::move(graphics));
+  engine.AddService(std::make_unique<UiSystem>(engine));
   return ok;
 }
 

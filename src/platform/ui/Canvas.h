@@ -1,0 +1,52 @@
+#pragma once
+// A screen-space canvas over the play view. Its widgets are the entities below it; the
+// canvas covers the whole window and scales its units to the window so a layout made at
+// the reference resolution holds on other screens:
+//
+//   "Canvas": {"referenceResolution": [1280, 720], "match": 0.5, "sortingOrder": 10}
+//
+// With `scaleMode` "ScaleWithScreen" one canvas unit is `ScaleFactor()` pixels, found by
+// blending (in log space) the width ratio and the height ratio to the reference: `match`
+// 0 follows the width, 1 the height, 0.5 both equally (so a 720x1280 phone shows the same
+// unit size as a 1280x720 monitor). "ConstantPixelSize" keeps `scaleFactor` pixels per unit.
+// Canvases draw in increasing `sortingOrder` (ties in scene order), above the world.
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace kb {
+
+enum class CanvasScaleMode { ScaleWithScreen, ConstantPixelSize };
+
+class Canvas : public Component {
+ public:
+  CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreen;
+  Vec2 referenceResolution{1280.0f, 720.0f};
+  /// 0: scale with the width only; 1: with the height only.
+  float match = 0.5f;
+  /// Pixels per unit in ConstantPixelSize mode.
+  float scaleFactor = 1.0f;
+  /// Drawing and hit-testing order between canvases; higher is on top.
+  int sortingOrder = 0;
+  /// When false, keyboard and gamepad focus never moves onto this canvas's widgets (the
+  /// in-game controls, whose keys belong to the player).
+  bool navigation = true;
+
+  /// Pixels per canvas unit for a screen of `screenSize` pixels (always > 0).
+  float ScaleFactorFor(Vec2 screenSize) const;
+  /// The canvas rectangle in its own units (origin bottom-left) for that screen.
+  Rect RectFor(Vec2 screenSize) const;
+  /// The scale used at the last layout.
+  float ScaleFactor() const { return lastScale_; }
+  /// Platform-internal: remembered by the layout pass.
+  void SetLastScale(float scale) { lastScale_ = scale; }
+
+  /// The canvas is laid out and drawn while it is live.
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  float lastScale_ = 1.0f;
+};
+
+}  // namespace kb

@@ -1,0 +1,69 @@
+#include "platform/ui/TouchStick.h"
+
+#include "platform/core/Reflection.h"
+#include "platform/ui/UiRect.h"
+
+namespace kb {
+
+KB_REFLECT(TouchStick) {
+  t.Field("base", &TouchStick::base);
+  t.Field("knob", &TouchStick::knob);
+  t.Field("radius", &TouchStick::radius);
+  t.Field("floating", &TouchStick::floating);
+}
+
+namespace {
+Vec2 Centre(const Rect& r) { return {r.x + r.w * 0.5f, r.y + r.h * 0.5f}; }
+}  // namespace
+
+void TouchStick::OnCreate() {
+  if (UiRect* b = base.Get()) restPosition_ = b->position;
+}
+
+float TouchStick::Radius() const {
+  if (radius > 0.0f) return radius;
+  if (const UiRect* b = base.Get(); b && b->CanvasRect().w > 0.0f) return b->CanvasRect().w * 0.5f;
+  if (const UiRect* own = GetComponent<UiRect>(); own && own->CanvasRect().w > 0.0f) return own->CanvasRect().w * 0.25f;
+  return 64.0f;
+}
+
+bool TouchStick::Grab(int pointer, Vec2 p) {
+  if (pointer_ != kNoPointer && pointer_ != pointer) return false;
+  pointer_ = pointer;
+  UiRect* b = base.Get();
+  if (floating && b) {
+    // Move the base under the finger; the knob then starts at rest.
+    const Vec2 from = Centre(b->CanvasRect());
+    b->position = b->position + (p - from);
+    centre_ = p;
+    PlaceKnob({});
+    value_ = {};
+    return true;
+  }
+  centre_ = b ? Centre(b->CanvasRect()) : (GetComponent<UiRect>() ? Centre(GetComponent<UiRect>()->CanvasRect()) : p);
+  Drag(p);
+  return true;
+}
+
+Vec2 TouchStick::Drag(Vec2 p) {
+  if (pointer_ == kNoPointer) return value_;
+  const float r = Radius();
+  Vec2 offset = p - centre_;
+  if (offset.Length() > r) offset = offset.Normalized() * r;
+  PlaceKnob(offset);
+  value_ = r > 0.0f ? offset / r : Vec2{};
+  return value_;
+}
+
+void TouchStick::Release() {
+  pointer_ = kNoPointer;
+  value_ = {};
+  PlaceKnob({});
+  if (UiRect* b = base.Get(); b && floating) b->position = restPosition_;
+}
+
+void TouchStick::PlaceKnob(Vec2 offset) {
+  if (UiRect* k = knob.Get()) k->position = offset;
+}
+
+}  // namespace kb
