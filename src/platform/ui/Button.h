@@ -3,7 +3,7 @@
 // while it has focus) first runs `onClick` from scene data, then the listeners added
 // from code, in the order they were added:
 //
-//   "Button": {"onClick": [{"entity": "Menu", "component": "MainMenuController",
+//   {"type": "Button", "onClick": [{"entity": "Menu", "component": "MainMenuController",
 //                           "op": "ShowSettings"}]}
 //
 //   button->OnClick().RemoveListener(this);              // connect once, however often

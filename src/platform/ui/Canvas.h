@@ -3,7 +3,7 @@
 // canvas covers the whole window and scales its units to the window so a layout made at
 // the reference resolution holds on other screens:
 //
-//   "Canvas": {"referenceResolution": [1280, 720], "match": 0.5, "sortingOrder": 10}
+//   {"type": "Canvas", "referenceResolution": [1280, 720], "match": 0.5, "sortingOrder": 10}
 //
 // With `scaleMode` "ScaleWithScreen" one canvas unit is `ScaleFactor()` pixels, found by
 // blending (in log space) the width ratio and the height ratio to the reference: `match`

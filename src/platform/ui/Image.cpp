@@ -20,7 +20,7 @@ struct EnumNames<FillMethod> {
 KB_REFLECT(Image) {
   t.Field("sprite", &Image::sprite);
   t.Field("color", &Image::color);
-  t.Field("type", &Image::type);
+  t.Field("imageType", &Image::imageType);
   t.Field("fillMethod", &Image::fillMethod);
   t.Field("fillAmount", &Image::fillAmount);
   t.Field("borderScale", &Image::borderScale);

@@ -2,7 +2,7 @@
 // An image widget: a sprite frame drawn over its rectangle, tinted by `color` (alpha
 // included; the level openings fade a black overlay through it).
 //
-//   "Image": {"sprite": "sprites/ui.json#panel", "color": [1, 1, 1, 0.9], "type": "Sliced"}
+//   {"type": "Image", "sprite": "sprites/ui.json#panel", "color": [1, 1, 1, 0.9], "imageType": "Sliced"}
 //
 // "Simple" stretches the frame over the rectangle (with `preserveAspect`, it is fitted
 // inside it, centred). "Sliced" keeps the frame's nine-slice borders (or `sliceBorder`
@@ -24,7 +24,7 @@ class Image : public Component {
  public:
   SpriteRef sprite;
   Color color = Color::White();
-  ImageType type = ImageType::Simple;
+  ImageType imageType = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
   float fillAmount = 1.0f;
   /// Canvas units per sprite pixel for the borders of a sliced image.

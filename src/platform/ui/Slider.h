@@ -2,7 +2,7 @@
 // A slider: a value between `minValue` and `maxValue`, shown by a fill and a handle and
 // dragged with a pointer or stepped with left/right while it has focus.
 //
-//   "Slider": {"minValue": 0, "maxValue": 100, "value": 100, "wholeNumbers": true,
+//   {"type": "Slider", "minValue": 0, "maxValue": 100, "value": 100, "wholeNumbers": true,
 //              "fillRect": "HUD/Health/Fill", "handleRect": "HUD/Health/Handle",
 //              "onValueChanged": [...]}
 //

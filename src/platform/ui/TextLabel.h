@@ -1,7 +1,7 @@
 #pragma once
 // A text label: a line (or lines) of text drawn inside its rectangle.
 //
-//   "TextLabel": {"text": "Settings", "fontSize": 36, "color": "#f4e9d8",
+//   {"type": "TextLabel", "text": "Settings", "fontSize": 36, "color": "#f4e9d8",
 //                 "alignment": "Center"}
 //
 // `fontSize` is in canvas units, so text grows and shrinks with its canvas. Text that is

@@ -1,7 +1,7 @@
 #pragma once
 // A toggle: an on/off switch flipped by a click or by Enter/Space/gamepad south.
 //
-//   "Toggle": {"isOn": true, "graphic": "Settings/Music/Check",
+//   {"type": "Toggle", "isOn": true, "graphic": "Settings/Music/Check",
 //              "onSprite": "sprites/ui.json#toggle_on", "offSprite": "sprites/ui.json#toggle_off",
 //              "onValueChanged": [{"entity": "Settings", "component": "SettingsManager",
 //                                  "op": "OnMusicToggleChanged"}]}

@@ -2,7 +2,7 @@
 // An on-screen button that holds a gamepad button of the virtual pad while a finger (or
 // the mouse) presses it, so it drives the same actions as a real gamepad:
 //
-//   "TouchButton": {"button": "west"}     // attack; "south" jump, "north" throw
+//   {"type": "TouchButton", "button": "west"}     // attack; "south" jump, "north" throw
 //
 // Every finger is its own pointer: the button stays held until the last finger on it
 // lifts, whatever the other fingers do. Its Image is drawn with `pressedColor` and

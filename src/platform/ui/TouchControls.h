@@ -5,7 +5,7 @@
 // Hiding them hides and releases only the touch stick and touch buttons below; ordinary
 // buttons there (pause, stealth) stay, so screens that look them up by name still work.
 //
-//   "TouchControls": {"visibility": "Auto"}      // or "Always", "Never"
+//   {"type": "TouchControls", "visibility": "Auto"}      // or "Always", "Never"
 
 #include "platform/core/Component.h"
 

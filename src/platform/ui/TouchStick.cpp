@@ -32,12 +32,19 @@ bool TouchStick::Grab(int pointer, Vec2 p) {
   pointer_ = pointer;
   UiRect* b = base.Get();
   if (floating && b) {
-    // Move the base under the finger; the knob then starts at rest.
-    const Vec2 from = Centre(b->CanvasRect());
-    b->position = b->position + (p - from);
-    centre_ = p;
-    PlaceKnob({});
-    value_ = {};
+    // Move the base under the finger, kept whole inside the touch zone (and so on
+    // screen); a finger that lands near the rim already leans the knob.
+    const Rect base = b->CanvasRect();
+    Vec2 centre = p;
+    if (const UiRect* own = GetComponent<UiRect>()) {
+      const Rect zone = own->CanvasRect();
+      const float hw = base.w * 0.5f, hh = base.h * 0.5f;
+      if (zone.w >= base.w) centre.x = Clamp(centre.x, zone.x + hw, zone.x + zone.w - hw);
+      if (zone.h >= base.h) centre.y = Clamp(centre.y, zone.y + hh, zone.y + zone.h - hh);
+    }
+    b->position = b->position + (centre - Centre(base));
+    centre_ = centre;
+    Drag(p);
     return true;
   }
   centre_ = b ? Centre(b->CanvasRect()) : (GetComponent<UiRect>() ? Centre(GetComponent<UiRect>()->CanvasRect()) : p);

@@ -4,7 +4,7 @@
 // `radius`, is the virtual pad's stick (length at most 1, +y up), which drives movement
 // as a gamepad's left stick does (and, pushed far enough, the d-pad).
 //
-//   "TouchStick": {"base": "./Base", "knob": "./Base/Knob", "radius": 70, "floating": true}
+//   {"type": "TouchStick", "base": "./Base", "knob": "./Base/Knob", "radius": 70, "floating": true}
 //
 // With `floating` the base jumps to where the finger lands and returns when it lifts
 // (the base must then be a child of the stick entity anchored at its bottom-left).

@@ -51,7 +51,7 @@ void AddImage(UiDrawList& out, const UiSystem::Node& n) {
   const SpriteFrame* frame = sprite.Frame();
   if (!frame) {
     c.kind = UiDrawKind::Fill;
-    if (image.type == ImageType::Filled) {
+    if (image.imageType == ImageType::Filled) {
       const float f = Clamp(image.fillAmount, 0.0f, 1.0f);
       if (image.fillMethod == FillMethod::Horizontal) c.rect.w *= f;
       else c.rect = {rect.x, rect.y + rect.h * (1.0f - f), rect.w, rect.h * f};
@@ -61,7 +61,7 @@ void AddImage(UiDrawList& out, const UiSystem::Node& n) {
   }
   c.sprite = sprite;
   const bool bordered = frame->borderLeft + frame->borderRight + frame->borderTop + frame->borderBottom > 0;
-  switch (image.type) {
+  switch (image.imageType) {
     case ImageType::Sliced:
       c.kind = bordered || image.sliceBorder > 0 ? UiDrawKind::NineSlice : UiDrawKind::Sprite;
       c.borderScale = image.borderScale * n.scale;

@@ -1,6 +1,7 @@
 // Keyboard and gamepad navigation of the UI service: which widgets may take the focus,
 // moving it in the pressed direction, pressing the focused widget and cancelling.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -158,18 +159,24 @@ void UiSystem::MoveFocus(Vec2 dir) {
     dirty_ = true;
     return;
   }
-  const Vec2 from = Centre(ScreenRectOf(*current));
+  const Rect from = ScreenRectOf(*current);
   const Vec2 screenDir{dir.x, -dir.y};  // the screen's y runs down
+  const bool horizontal = screenDir.x != 0.0f;
   Selectable* best = nullptr;
   float bestScore = std::numeric_limits<float>::max();
   for (Selectable* s : candidates_) {
     if (s == current) continue;
-    const Vec2 v = Centre(ScreenRectOf(*s)) - from;
-    const float along = Vec2::Dot(v, screenDir);
-    if (along <= 0.5f) continue;
-    const float across = std::fabs(v.x * screenDir.y - v.y * screenDir.x);
-    // Straight ahead wins over nearer widgets far off to the side.
-    const float score = along + 2.0f * across;
+    const Rect to = ScreenRectOf(*s);
+    const Vec2 v = Centre(to) - Centre(from);
+    if (Vec2::Dot(v, screenDir) <= 0.5f) continue;  // not in that direction
+    // The gap between the facing edges, and how far apart the two are sideways (0 when
+    // they overlap): the next row down is the one right below, not the nearest centre.
+    const float gap = horizontal ? (screenDir.x > 0.0f ? to.x - (from.x + from.w) : from.x - (to.x + to.w))
+                                 : (screenDir.y > 0.0f ? to.y - (from.y + from.h) : from.y - (to.y + to.h));
+    const float side = horizontal ? std::max({0.0f, to.y - (from.y + from.h), from.y - (to.y + to.h)})
+                                  : std::max({0.0f, to.x - (from.x + from.w), from.x - (to.x + to.w)});
+    const float centreSide = std::fabs(horizontal ? v.y : v.x);
+    const float score = std::max(gap, 0.0f) + 2.0f * side + 0.01f * centreSide;
     if (score < bestScore) {
       bestScore = score;
       best = s;

@@ -3,7 +3,7 @@
 // and gamepad focus starts when the panel opens, whether it keeps the focus to itself
 // while it is open, and what the cancel key (Escape, gamepad east) does there.
 //
-//   "UiPanel": {"defaultFocus": "Canvas/Settings/Music", "modal": true,
+//   {"type": "UiPanel", "defaultFocus": "Canvas/Settings/Music", "modal": true,
 //               "onCancel": [{"entity": "Canvas/Settings", "component": "SettingsManager",
 //                             "op": "CloseWindowPanel"}]}
 //

@@ -10,7 +10,7 @@
 // `pivot` (fractions of the widget's own rectangle) is the point that `position` places
 // and around which the entity's local scale grows the widget and its children.
 //
-//   "UiRect": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+//   {"type": "UiRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
 //              "position": [-24, -24], "size": [96, 96]}
 //
 // An entity under a canvas without a UiRect covers its parent rectangle.
@@ -44,9 +44,10 @@ class UiRect : public Component {
   /// Sets both anchors to one point (a fixed-size widget) or apart (a stretching one).
   void SetAnchors(Vec2 min, Vec2 max) { anchorMin = min; anchorMax = max; }
 
-  /// The rectangle in screen pixels (origin top-left, +y down) as of the last layout
-  /// (the UI service lays out at the start of every frame and before drawing). Empty
-  /// before the first layout or while the entity is inactive.
+  /// The rectangle in UI screen units (origin top-left, +y down; see
+  /// UiSystem::ScreenSize) as of the last layout that saw the entity active (the UI
+  /// service lays out at the start of every frame and again before drawing). Empty
+  /// before the first layout.
   const Rect& ScreenRect() const { return screenRect_; }
   /// The rectangle in the units of its canvas (origin bottom-left, +y up).
   const Rect& CanvasRect() const { return canvasRect_; }

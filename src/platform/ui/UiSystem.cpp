@@ -135,7 +135,7 @@ void UiSystem::HandlePointers() {
       PointerState& state = *it;
       state.seen = true;
       const Vec2 screen = ToScreen(p.position);
-      focusVisible_ = false;
+      if (p.wentDown) focusVisible_ = false;  // the player went for the pointer
       if (p.wentDown) PointerDown(state, screen);
       else if (p.held) PointerMove(state, screen);
       if (p.wentUp) PointerUp(state, screen);

@@ -158,5 +158,24 @@ TEST_F(UiNavigationTest, MovingTheMouseHidesTheFocusFrame) {
   EXPECT_FALSE(ui().FocusVisible());
 }
 
+// A wide slider right below a button, off to one side, and a small switch further down
+// that lines up with the button's centre: Down goes to the row right below.
+TEST_F(UiTest, DownGoesToTheRowRightBelowNotTheNearestCentre) {
+  Load(R"({"entities": [
+    {"name": "Menu", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Play", "components": [{"type": "UiRect", "position": [-140, 130], "size": [250, 70]}, {"type": "Image"}, {"type": "Button"}]},
+      {"name": "Volume", "components": [{"type": "UiRect", "position": [60, 35], "size": [340, 32]}, {"type": "Image"}, {"type": "Slider"}]},
+      {"name": "Music", "components": [{"type": "UiRect", "position": [-40, -45], "size": [100, 50]}, {"type": "Image"}, {"type": "Toggle"}]}
+    ]}]})");
+  Key(KeyCode::DownArrow);
+  ASSERT_EQ(FocusedName(), "Play");
+  Key(KeyCode::DownArrow);
+  EXPECT_EQ(FocusedName(), "Volume");
+  Key(KeyCode::DownArrow);
+  EXPECT_EQ(FocusedName(), "Music");
+  Key(KeyCode::UpArrow);
+  EXPECT_EQ(FocusedName(), "Volume");
+}
+
 }  // namespace
 }  // namespace kb::test
