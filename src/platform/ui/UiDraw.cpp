@@ -131,7 +131,8 @@ void UiSystem::BuildDrawList() {
 }
 
 std::shared_ptr<Font> UiSystem::FontFor(const std::string& path) {
-  const std::string& wanted = path.empty() ? std::string(kDefaultFont) : path;
+  static const std::string defaultFont = kDefaultFont;
+  const std::string& wanted = path.empty() ? defaultFont : path;
   for (const auto& [p, font] : fonts_)
     if (p == wanted) return font;
   std::string error;
@@ -180,7 +181,8 @@ void UiSystem::SubmitToOverlay() {
 }
 
 void UiSystem::DrawText(ScreenOverlay& overlay, const UiDrawCommand& c) {
-  const std::shared_ptr<Font> font = FontFor(c.font ? *c.font : std::string());
+  static const std::string noFont;
+  const std::shared_ptr<Font> font = FontFor(c.font ? *c.font : noFont);
   if (!font || !c.text) return;
   const std::string_view text = *c.text;
   // Break at "\n", and at spaces where a line would pass the rectangle's width.

@@ -189,5 +189,20 @@ TEST_F(UiButtonTest, TheMouseOverAButtonHighlightsIt) {
   EXPECT_EQ(Get<Button>("Canvas/Back").State(), SelectableState::Normal);
 }
 
+TEST_F(UiButtonTest, AClickMayCloseOrRemoveItsOwnPanel) {
+  Button& back = Get<Button>("Canvas/Back");
+  back.OnClick().AddListener(&back, [&] {
+    game->FindPath("Canvas")->SetActive(false);  // a screen that closes itself
+    game->Remove(back.entity());
+  });
+  Click({120, 120});
+  game.Step(2);
+  EXPECT_EQ(game->FindPath("Canvas/Back"), nullptr);
+  EXPECT_EQ(clicked, std::vector<std::string>{"Canvas/Back"});
+  game->FindPath("Canvas")->SetActive(true);
+  Click({200, 180});
+  EXPECT_EQ(clicked, (std::vector<std::string>{"Canvas/Back", "Canvas/Front"}));
+}
+
 }  // namespace
 }  // namespace kb::test

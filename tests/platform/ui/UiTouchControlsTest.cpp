@@ -148,5 +148,29 @@ TEST_F(UiTouchControlsTest, AControlSwitchedOffWhileHeldIsReleased) {
   game.Step();
 }
 
+TEST_F(UiTouchControlsTest, LoadingAnotherSceneLetsGoOfHeldControls) {
+  ui().SetTouchSeen(true);
+  game.Step();
+  Touch(InputEventType::TouchDown, 3, Centre(ScreenRectOf(kThrow)));
+  game.Step(2);
+  ASSERT_EQ(devices().PadButton(GamepadButton::North), 1.0f);
+  // A restart reloads the level with the finger still down.
+  game->LoadSceneFromText(R"({"entities": [{"name": "Empty"}]})", "Next");
+  game.Step(2);
+  EXPECT_EQ(devices().PadButton(GamepadButton::North), 0.0f);
+}
+
+TEST(UiTouchContent, AnUnknownGamepadButtonIsReportedWithItsPlace) {
+  TestGame game;
+  game.LoadScene(R"({"entities": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Dash", "components": [{"type": "UiRect"}, {"type": "TouchButton", "button": "turbo"}]}]}]})");
+  ASSERT_EQ(game->LastLoadProblems().size(), 1u);
+  const LoadProblem& p = game->LastLoadProblems()[0];
+  EXPECT_EQ(p.entity, "Canvas/Dash");
+  EXPECT_EQ(p.component, "TouchButton");
+  EXPECT_EQ(p.field, "button");
+  EXPECT_NE(p.message.find("turbo"), std::string::npos) << p.message;
+}
+
 }  // namespace
 }  // namespace kb::test
