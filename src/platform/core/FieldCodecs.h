@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -17,9 +18,15 @@
 #include "platform/core/DataAsset.h"
 #include "platform/core/Entity.h"
 #include "platform/core/LayerMask.h"
+#include "platform/core/LoadContext.h"
 #include "platform/core/Math.h"
 
 namespace kb {
+
+/// How a field of type T is read from JSON. `Load` returns false after reporting the
+/// problem through ctx.Error. Specialise it for new field types.
+template <class T, class Enable = void>
+struct FieldCodec;
 
 /// Specialise with a static `Get()` returning the name/value pairs of an enum class, to
 /// read it from scene data by name.

@@ -24,17 +24,13 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/FieldCodecs.h"
 #include "platform/core/LoadContext.h"
 #include "platform/core/OpArg.h"
 
 namespace kb {
 
 class DataAsset;
-
-/// How a field of type T is read from JSON. `Load` returns false after reporting the
-/// problem through ctx.Error. Specialise it for new field types.
-template <class T, class Enable = void>
-struct FieldCodec;
 
 struct FieldInfo {
   std::string name;
@@ -193,4 +189,3 @@ bool CallOp(Component& component, std::string_view op, const OpArg& arg = {});
       ::kb::RegisterType<Type>(#Type, &kbDescribe_##Type);                                 \
   static void kbDescribe_##Type([[maybe_unused]] ::kb::TypeBuilder<Type>& t)
 
-#include "platform/core/FieldCodecs.h"

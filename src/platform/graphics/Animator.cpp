@@ -26,7 +26,7 @@ KB_REFLECT(Animator) {
 }
 
 void Animator::OnCreate() {
-  sprite_ = GetComponent<SpriteRenderer>();
+  sprite_ = entity().GetComponentInChildren<SpriteRenderer>(true);
   SetController(controller);
   if (controller && !startState.empty()) Play(startState);
 }
@@ -191,7 +191,7 @@ void Animator::OnLateFrame() { Advance(engine().time().deltaTime); }
 
 void Animator::ShowFrame() {
   if (!controller || state_ < 0) return;
-  if (!sprite_) sprite_ = GetComponent<SpriteRenderer>();
+  if (!sprite_) sprite_ = entity().GetComponentInChildren<SpriteRenderer>(true);
   if (!sprite_) return;
   const AnimState& s = controller->states[static_cast<size_t>(state_)];
   const int f = s.FrameAt(time_);

@@ -1,6 +1,7 @@
 #pragma once
 // Plays an animation controller on its entity: runs the state machine, shows the
-// current clip's frame on the entity's SpriteRenderer and fires animation events.
+// current clip's frame on the entity's SpriteRenderer (or the first one among its
+// children, so a sprite can sit at an offset from the body) and fires animation events.
 //
 // Timing. The animator runs in the late frame, after every per-frame hook and routine,
 // on scaled game time (x `speed` x the state's speed). Each frame: transitions are

@@ -1,0 +1,154 @@
+#include "player/PlayerHealth.h"
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/graphics/Animator.h"
+#include "platform/graphics/ParticleEffect.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsBody.h"
+#include "player/PlayerMovement.h"
+#include "progression/PlayerStats.h"
+
+namespace kb {
+
+namespace {
+constexpr int kHazardDamage = 10000000;  // kills from any health
+constexpr int kHealSoundIndex = 4;
+}  // namespace
+
+KB_REFLECT(PlayerHealth) {
+  t.Field("damageCooldownTime", &PlayerHealth::damageCooldownTime);
+  t.Field("hurtClips", &PlayerHealth::hurtClips);
+  t.Field("deathSFX", &PlayerHealth::deathSFX);
+  t.Field("damageBloodParticles", &PlayerHealth::damageBloodParticles);
+  t.Field("playerStats", &PlayerHealth::playerStats);
+  t.Op("TakeDamage", &PlayerHealth::TakeDamage);
+  t.Op("Heal", &PlayerHealth::Heal);
+  t.Op("OnDeathAnimationComplete", &PlayerHealth::OnDeathAnimationComplete);
+  t.Op("ReaspawnAtCheckpoint", &PlayerHealth::ReaspawnAtCheckpoint);
+  t.Op("ResetPlayerState", &PlayerHealth::ResetPlayerState);
+}
+
+int PlayerHealth::MaxHealth() const { return playerStats ? playerStats->maxHealth : 0; }
+
+void PlayerHealth::OnFirstFrame() {
+  body_ = GetComponent<PhysicsBody>();
+  animator_ = GetComponent<Animator>();
+  capsule_ = GetComponent<CapsuleCollider>();
+  audio_ = GetComponent<AudioSource>();
+  currentHealth = engine().store().GetInt(PlayerStats::MaxHealthKey, MaxHealth());
+  RefreshHealthDisplay();
+}
+
+// A cooldown whose routine ended with the entity (deactivated) must not leave the player
+// invulnerable for good.
+void PlayerHealth::OnDisable() {
+  if (cooldown_ != 0) {
+    StopRoutine(cooldown_);
+    cooldown_ = 0;
+    isOnCooldown = false;
+  }
+}
+
+Routine PlayerHealth::Cooldown() {
+  isOnCooldown = true;
+  co_await WaitSeconds(damageCooldownTime);
+  isOnCooldown = false;
+  cooldown_ = 0;
+}
+
+void PlayerHealth::TakeDamage(int damageValue) {
+  if (!isPlayerAlive || isOnCooldown) return;
+  if (animator_) animator_->SetTrigger("isHurt");
+  if (audio_ && !hurtClips.empty()) {
+    const int index = engine().random().Range(0, static_cast<int>(hurtClips.size()));
+    audio_->PlayOneShot(hurtClips[static_cast<size_t>(index)]);
+  }
+  currentHealth -= damageValue;
+  if (ParticleEffect* blood = damageBloodParticles.Get()) blood->Play();
+  if (cooldown_ != 0) StopRoutine(cooldown_);
+  cooldown_ = StartRoutine(Cooldown());
+  if (currentHealth <= 0) {
+    currentHealth = 0;
+    if (animator_) animator_->ResetTrigger("isHurt");
+    Die();
+  }
+  RefreshHealthDisplay();
+}
+
+void PlayerHealth::Die() {
+  if (!isPlayerAlive) return;
+  if (animator_) {
+    animator_->SetTrigger("isDeath");
+    animator_->SetBool("isAttacking", false);
+  }
+  isPlayerAlive = false;
+  if (Component* attacking = entity().GetComponentByTypeName("PlayerAttacking")) attacking->SetEnabled(false);
+  if (audio_ && deathSFX) audio_->PlayOneShot(deathSFX);
+  if (body_) {
+    body_->SetBodyType(BodyType::Static);
+    body_->SetMass(0.0f);
+  }
+  if (PlayerMovement* movement = GetComponent<PlayerMovement>()) movement->SetEnabled(false);
+  if (capsule_) capsule_->SetEnabled(false);
+}
+
+void PlayerHealth::OnTriggerEnter(Collider& other) {
+  if (other.entity().layer() == engine().project().LayerIndex("Hazards")) TakeDamage(kHazardDamage);
+}
+
+void PlayerHealth::Heal(int healAmount) {
+  currentHealth = std::min(currentHealth + healAmount, MaxHealth());
+  RefreshHealthDisplay();
+  if (Component* audioManager = engine().FindFirstByTypeName("AudioManager"))
+    CallOp(*audioManager, "PlaySFX", kHealSoundIndex);
+}
+
+void PlayerHealth::OnDeathAnimationComplete() {
+  if (CallIfPresent("PlayerDeathUI", "EnableDeathScreen")) return;
+  // A level without a death screen would leave the player frozen for good: start the
+  // level over instead.
+  Log::Info("no death screen in this scene; restarting it");
+  engine().SetTimeScale(1.0f);
+  engine().LoadScene(engine().ActiveSceneIndex());
+}
+
+void PlayerHealth::ReaspawnAtCheckpoint() { CallIfPresent("Checkpoint", "RespawnPlayerAtCheckpoint"); }
+
+void PlayerHealth::ResetPlayerState() {
+  isPlayerAlive = true;
+  currentHealth = MaxHealth();
+  if (PlayerMovement* movement = GetComponent<PlayerMovement>()) movement->SetEnabled(true);
+  if (capsule_) capsule_->SetEnabled(true);
+  if (Component* attacking = entity().GetComponentByTypeName("PlayerAttacking")) attacking->SetEnabled(true);
+  if (body_) {
+    body_->SetBodyType(BodyType::Dynamic);
+    body_->SetVelocity({0.0f, 0.0f});
+    body_->SetMass(1.0f);
+  }
+  if (animator_) {
+    animator_->ResetTrigger("isDeath");
+    animator_->ResetTrigger("isHurt");
+    animator_->SetBool("isRunning", false);
+    animator_->SetBool("isAttacking", false);
+    animator_->SetBool("isJumping", false);
+    animator_->SetBool("isClimbing", false);
+    animator_->ResetTrigger("isThrowingSuriken");
+    animator_->Play("Idle");
+  }
+  CallIfPresent("PlayerStatusUI", "UpdateShurikensUI");
+  CallIfPresent("PlayerStatusUI", "UpdateHealthUI");
+  Log::Info("ResetPlayerState");
+}
+
+void PlayerHealth::RefreshHealthDisplay() { CallIfPresent("PlayerStatusUI", "UpdateHealthUI"); }
+
+bool PlayerHealth::CallIfPresent(std::string_view typeName, std::string_view op) {
+  Component* c = engine().FindFirstByTypeName(typeName, true);
+  return c && CallOp(*c, op);
+}
+
+}  // namespace kb

@@ -1,0 +1,62 @@
+#pragma once
+// The player's hit points: damage with a short invulnerability after each hit, hazards,
+// healing, death (the player freezes where it fell) and the reset to a fresh, living
+// state when it respawns.
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace kb {
+
+class Animator;
+class AudioClip;
+class AudioSource;
+class CapsuleCollider;
+class ParticleEffect;
+class PhysicsBody;
+class PlayerStats;
+
+class PlayerHealth : public Component {
+ public:
+  int currentHealth = 0;
+  bool isPlayerAlive = true;
+  bool isOnCooldown = false;
+  float damageCooldownTime = 1.0f;
+  std::vector<std::shared_ptr<AudioClip>> hurtClips;
+  std::shared_ptr<AudioClip> deathSFX;
+  Ref<ParticleEffect> damageBloodParticles;
+  std::shared_ptr<PlayerStats> playerStats;
+
+  int GetPlayerCurrentHealth() const { return currentHealth; }
+  void TakeDamage(int damageValue);
+  void Heal(int healAmount);
+  /// The end of the death animation: brings up the death screen.
+  void OnDeathAnimationComplete();
+  /// The death screen's checkpoint button.
+  void ReaspawnAtCheckpoint();
+  /// Alive, full health, body and controls back: the respawn.
+  void ResetPlayerState();
+
+  void OnFirstFrame() override;
+  void OnDisable() override;
+  void OnTriggerEnter(Collider& other) override;
+
+ private:
+  Routine Cooldown();
+  void Die();
+  void RefreshHealthDisplay();
+  /// Calls an operation of a part of the game the scene may not have; false if absent.
+  bool CallIfPresent(std::string_view typeName, std::string_view op);
+  int MaxHealth() const;
+
+  PhysicsBody* body_ = nullptr;
+  Animator* animator_ = nullptr;
+  CapsuleCollider* capsule_ = nullptr;
+  AudioSource* audio_ = nullptr;
+  RoutineHandle cooldown_ = 0;
+};
+
+}  // namespace kb

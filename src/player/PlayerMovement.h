@@ -1,0 +1,63 @@
+#pragma once
+// Turns the Move and Jump actions into motion of the player's body: running at a fixed
+// speed, a jump from the ground and jumps in the air up to `maxJumps`, ladders, facing
+// the direction of travel, and footsteps.
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/LayerMask.h"
+#include "platform/core/Math.h"
+#include "player/PlayerInput.h"
+
+namespace kb {
+
+class AudioClip;
+class AudioSource;
+class Animator;
+class CapsuleCollider;
+class PhysicsBody;
+class PlayerHealth;
+
+class PlayerMovement : public Component {
+ public:
+  float moveSpeed = 0.0f;
+  float jumpSpeed = 0.0f;
+  float climbSpeed = 0.0f;
+  std::vector<std::shared_ptr<AudioClip>> footStepSFX;
+  int maxJumps = 2;
+  float checkGroundRay = 1.0f;
+
+  Vec2 moveInput;
+  bool isOnGround = false;
+  int jumpsCount = 0;
+  float gravityScaleAtStart = 1.0f;
+  std::unique_ptr<PlayerInput> playerInput;
+
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
+
+  /// The jump step: allowed on the ground, or while fewer than maxJumps - 1 jumps were
+  /// made since the player left the ground.
+  void Jump();
+
+ private:
+  void GroundCheck();
+  void Run();
+  void FaceDirection();
+  void Ladder();
+
+  PhysicsBody* body_ = nullptr;
+  Animator* animator_ = nullptr;
+  CapsuleCollider* capsule_ = nullptr;
+  AudioSource* footsteps_ = nullptr;
+  PlayerHealth* health_ = nullptr;
+  LayerMask groundMask_;
+  LayerMask climbingMask_;
+};
+
+}  // namespace kb

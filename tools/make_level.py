@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""Turns an ASCII level layout into a Tiled map (JSON, .tmj) with autotiled ground.
+
+    python3 tools/make_level.py content/tilemaps/level1.txt content/tilemaps/level1.json
+
+Layout characters (one per 32x32 cell, the top line is the top row of the map):
+    #  ground: grass on top, dirt below, edges and corners picked from the neighbours
+    S  stone block            =  wooden one-way plank
+    b  bamboo bridge (solid)  .  or space: empty
+    g  grass tuft, f flowers, m mushroom, r small rock, n fern: decoration drawn in
+       front of nothing, standing on the cell below (no collision)
+Any other character is a marker: it becomes a point object named after the character
+in the object layer "Markers" (at the bottom-centre of its cell), so scene files and
+tools can find spawn spots, ladders and hazards by name. Lines starting with ';' are
+comments.
+
+The map's tile layers are "Ground" (solid), "Platforms" (one-way, tile property
+oneWay = true) and "Decoration". The tileset is tiles.tsj beside the map (the shared
+content/tilemaps/tiles.tsj over content/sprites/tiles.png: 32 px tiles, 1 px margin and
+spacing, 8 columns); --tileset also rewrites it.
+The output is deterministic: the same layout gives the same file.
+"""
+
+import json
+import sys
+import zlib
+
+TILE_NAMES = [
+    "grass_top_left", "grass_top_mid", "grass_top_right", "grass_top_single", "grass_top_mid_1",
+    "dirt", "dirt_1", "dirt_2", "dirt_left", "dirt_right", "dirt_bottom", "dirt_bottom_left",
+    "dirt_bottom_right", "dirt_top", "stone_0", "stone_1", "stone_2", "stone_3", "stone_top",
+    "cave_rock_0", "cave_rock_1", "cave_rock_top", "plank_left", "plank_mid", "plank_right",
+    "bamboo_bridge_left", "bamboo_bridge_mid", "bamboo_bridge_right", "grass_tuft_0", "grass_tuft_1",
+    "grass_tuft_2", "flowers_0", "flowers_1", "mushroom", "rock_small", "fern",
+]
+GID = {name: i + 1 for i, name in enumerate(TILE_NAMES)}  # firstgid 1
+DECOR = {"g": ["grass_tuft_0", "grass_tuft_1", "grass_tuft_2"], "f": ["flowers_0", "flowers_1"],
+         "m": ["mushroom"], "r": ["rock_small"], "n": ["fern"]}
+SOLID = set("#Sb")
+
+
+def pick(options, x, y):
+    """A stable choice among variants for a cell."""
+    return options[zlib.crc32(f"{x},{y}".encode()) % len(options)]
+
+
+def ground_tile(grid, x, y):
+    def solid(cx, cy):
+        return 0 <= cy < len(grid) and 0 <= cx < len(grid[cy]) and grid[cy][cx] == "#"
+    up, down, left, right = solid(x, y - 1), solid(x, y + 1), solid(x - 1, y), solid(x + 1, y)
+    if not up:
+        if left and right:
+            return pick(["grass_top_mid", "grass_top_mid", "grass_top_mid_1"], x, y)
+        if right:
+            return "grass_top_left"
+        if left:
+            return "grass_top_right"
+        return "grass_top_single"
+    if not down:
+        if not left:
+            return "dirt_bottom_left"
+        if not right:
+            return "dirt_bottom_right"
+        return "dirt_bottom"
+    if not left:
+        return "dirt_left"
+    if not right:
+        return "dirt_right"
+    return pick(["dirt", "dirt", "dirt_1", "dirt_2"], x, y)
+
+
+def run_tile(row, x, ch, left_name, mid_name, right_name):
+    left = x > 0 and row[x - 1] == ch
+    right = x + 1 < len(row) and row[x + 1] == ch
+    if left and right:
+        return mid_name
+    if right:
+        return left_name
+    if left:
+        return right_name
+    return mid_name
+
+
+def build(lines):
+    rows = [l.rstrip("\n") for l in lines if not l.startswith(";")]
+    while rows and not rows[-1].strip():
+        rows.pop()
+    width = max(len(r) for r in rows)
+    grid = [r.ljust(width, ".") for r in rows]
+    height = len(grid)
+    ground, platforms, decoration, markers = [], [], [], []
+    next_id = 1
+    for y, row in enumerate(grid):
+        for x, ch in enumerate(row):
+            g = p = d = 0
+            if ch == "#":
+                g = GID[ground_tile(grid, x, y)]
+            elif ch == "S":
+                above = y > 0 and grid[y - 1][x] == "S"
+                g = GID[pick(["stone_0", "stone_1", "stone_2", "stone_3"], x, y) if above else "stone_top"]
+            elif ch == "b":
+                g = GID[run_tile(row, x, "b", "bamboo_bridge_left", "bamboo_bridge_mid", "bamboo_bridge_right")]
+            elif ch == "=":
+                p = GID[run_tile(row, x, "=", "plank_left", "plank_mid", "plank_right")]
+            elif ch in DECOR:
+                d = GID[pick(DECOR[ch], x, y)]
+            elif ch not in ". ":
+                markers.append({"id": next_id, "name": ch, "type": "marker", "point": True,
+                                "x": x * 32 + 16, "y": (y + 1) * 32, "width": 0, "height": 0,
+                                "rotation": 0, "visible": True})
+                next_id += 1
+            ground.append(g)
+            platforms.append(p)
+            decoration.append(d)
+
+    def tile_layer(layer_id, name, data):
+        return {"id": layer_id, "name": name, "type": "tilelayer", "x": 0, "y": 0, "width": width,
+                "height": height, "opacity": 1, "visible": True, "data": data}
+
+    return {
+        "type": "map", "version": "1.10", "tiledversion": "1.10.2", "orientation": "orthogonal",
+        "renderorder": "right-down", "infinite": False, "width": width, "height": height,
+        "tilewidth": 32, "tileheight": 32, "nextlayerid": 5, "nextobjectid": next_id,
+        "tilesets": [{"firstgid": 1, "source": "tiles.tsj"}],
+        "layers": [
+            tile_layer(1, "Decoration", decoration),
+            tile_layer(2, "Ground", ground),
+            tile_layer(3, "Platforms", platforms),
+            {"id": 4, "name": "Markers", "type": "objectgroup", "x": 0, "y": 0, "opacity": 1, "visible": True,
+             "draworder": "topdown", "objects": markers},
+        ],
+    }
+
+
+def tileset():
+    tiles = [{"id": GID[n] - 1, "properties": [{"name": "oneWay", "type": "bool", "value": True}]}
+             for n in ("plank_left", "plank_mid", "plank_right")]
+    return {"type": "tileset", "version": "1.10", "tiledversion": "1.10.2", "name": "tiles",
+            "image": "../sprites/tiles.png", "imagewidth": 265, "imageheight": 166, "tilewidth": 32,
+            "tileheight": 32, "margin": 1, "spacing": 1, "columns": 8, "tilecount": len(TILE_NAMES),
+            "tiles": tiles}
+
+
+def main():
+    args = [a for a in sys.argv[1:] if a != "--tileset"]
+    if len(args) != 2:
+        print(__doc__)
+        return 2
+    with open(args[0], encoding="utf-8") as f:
+        level = build(f.readlines())
+    with open(args[1], "w", encoding="utf-8") as f:
+        json.dump(level, f, indent=1)
+        f.write("\n")
+    if "--tileset" in sys.argv:
+        tsj = args[1].rsplit("/", 1)[0] + "/tiles.tsj" if "/" in args[1] else "tiles.tsj"
+        with open(tsj, "w", encoding="utf-8") as f:
+            json.dump(tileset(), f, indent=1)
+            f.write("\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
