@@ -376,9 +376,7 @@ std::shared_ptr<const InputActionDefinition> ParseInputActionDefinition(std::str
     for (size_t i = 0; i < schemes->size(); ++i)
       ParseScheme((*schemes)[i], "/controlSchemes/" + std::to_string(i), *def, problems);
   f.ReportUnknown();
-  const size_t before = errors.size();
   CheckIds(*def, fileName, errors);
-  (void)before;
   if (problems.fatal()) return nullptr;
   return def;
 }

@@ -3,11 +3,25 @@
 #include <gtest/gtest.h>
 
 #include "InputTestSupport.h"
+#include "platform/core/Reflection.h"
+#include "platform/input/KeyCodeField.h"
 
 namespace kb {
 namespace {
 
 class BasicInputTest : public ::testing::Test, public test::InputFixture {};
+
+// A component with keys in scene data, like a key-to-hook table.
+class KeyTable : public Component {
+ public:
+  KeyCode keyCode = KeyCode::None;
+  std::vector<KeyCode> more;
+};
+
+KB_REFLECT(KeyTable) {
+  t.Field("keyCode", &KeyTable::keyCode);
+  t.Field("more", &KeyTable::more);
+}
 
 TEST_F(BasicInputTest, KeyIsHeldBetweenItsDownAndUpFrames) {
   Key(KeyCode::E, true);
@@ -53,6 +67,20 @@ TEST_F(BasicInputTest, KeyNamesReadBothWays) {
   EXPECT_EQ(ParseKeyCode("UpArrow"), KeyCode::UpArrow);
   EXPECT_EQ(ParseKeyCode("1"), KeyCode::Digit1);
   EXPECT_FALSE(ParseKeyCode("hyper"));
+}
+
+TEST_F(BasicInputTest, KeysInSceneDataReadByName) {
+  ASSERT_TRUE(game.LoadScene(R"({"entities": [
+    {"name": "Sign", "components": [{"type": "KeyTable", "keyCode": "E", "more": ["upArrow", "space", "7"]}]},
+    {"name": "Typo", "components": [{"type": "KeyTable", "keyCode": "hyperkey"}]}
+  ]})"));
+  const KeyTable* sign = game.Find("Sign")->GetComponent<KeyTable>();
+  EXPECT_EQ(sign->keyCode, KeyCode::E);
+  EXPECT_EQ(sign->more, (std::vector<KeyCode>{KeyCode::UpArrow, KeyCode::Space, KeyCode::Digit7}));
+  EXPECT_EQ(game.Find("Typo")->GetComponent<KeyTable>()->keyCode, KeyCode::None);
+  ASSERT_EQ(game->LastLoadProblems().size(), 1u);
+  EXPECT_NE(game->LastLoadProblems()[0].Text().find("expected a key name"), std::string::npos);
+  EXPECT_EQ(game->LastLoadProblems()[0].field, "keyCode");
 }
 
 TEST_F(BasicInputTest, AxesFromKeysAndSticks) {
