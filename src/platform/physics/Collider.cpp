@@ -111,15 +111,19 @@ void Collider::BuildFixtures() {
   ShapeBuilder builder(*attachedTo_, def, {pose_.position, pose_.rotation, pose_.scale}, fixtures_);
   if (!BuildShapes(builder)) {
     DestroyFixtures();
-    if (!reportedBadShape_) Log::Error(Describe() + ": " + builder.error() + "; the collider has no shape");
-    reportedBadShape_ = true;
+    if (builder.error() != shapeError_) Log::Error(Describe() + ": " + builder.error() + "; the collider has no shape");
+    shapeError_ = builder.error();
   } else {
-    reportedBadShape_ = false;
+    shapeError_.clear();
   }
   if (home_) home_->ApplyMass();
 }
 
 void Collider::DestroyFixtures() {
+  if (!fixtures_.empty()) {
+    WakeTouching(attachedTo_);
+    attachedTo_->SetAwake(true);
+  }
   for (b2Fixture* f : fixtures_) attachedTo_->DestroyFixture(f);  // Box2D ends their contacts
   fixtures_.clear();
 }
@@ -154,7 +158,10 @@ void Collider::SyncFromEntity() {
     Attach();
     return;
   }
-  if (!home_) ownBody_->SetTransform(ToB2(entity().Position()), entity().Rotation() * kDegToRad);
+  if (!home_) {
+    WakeTouching(ownBody_);  // a door sliding away lets the crates resting on it fall
+    ownBody_->SetTransform(ToB2(entity().Position()), entity().Rotation() * kDegToRad);
+  }
   const Pose p = RelativePose();
   if (!(p == pose_)) {
     pose_ = p;
@@ -181,8 +188,7 @@ void Collider::OnLayerChanged() {
   for (b2Fixture* f : fixtures_) f->Refilter();
   if (attachedTo_ && attachedTo_->GetType() != b2_staticBody) attachedTo_->SetAwake(true);
   // Bodies resting against a static collider must look again too.
-  if (attachedTo_)
-    for (b2ContactEdge* ce = attachedTo_->GetContactList(); ce; ce = ce->next) ce->other->SetAwake(true);
+  WakeTouching(attachedTo_);
   if (world_ && !fixtures_.empty()) world_->impl().FindNewPairs();
 }
 

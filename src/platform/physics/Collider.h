@@ -122,7 +122,7 @@ class Collider : public Component {
   std::uint64_t seenVersion_ = ~0ull;
   std::uint32_t serial_ = 0;
   bool attached_ = false;
-  bool reportedBadShape_ = false;
+  std::string shapeError_;  // the last problem reported, so it is logged once
 };
 
 }  // namespace kb

@@ -321,11 +321,14 @@ void ContactTracker::DispatchSide(Kind kind, Collider& self, Collider& other, co
   Entity* targets[2] = {&self.entity(), nullptr};
   if (PhysicsBody* body = self.AttachedBody(); body && &body->entity() != &self.entity())
     targets[1] = &body->entity();
+  // A hook may load a scene at once: stop as soon as anything involved is gone.
   const Ref<Collider> otherRef(&other);
+  const Ref<Entity> bodyEntity(targets[1]);
   for (Entity* target : targets) {
-    if (!target) continue;
+    if (!target || (target == targets[1] && !bodyEntity)) continue;
+    const Ref<Entity> targetRef(target);
     // Index loop: a hook may add components to the entity.
-    for (size_t i = 0; i < target->components().size(); ++i) {
+    for (size_t i = 0; targetRef && i < target->components().size(); ++i) {
       Component* c = target->components()[i].get();
       if (!(c->Hooks() & bit) || !c->IsActiveAndEnabled()) continue;
       if (!otherRef) return;

@@ -4,9 +4,9 @@
 // plus the common collider fields (Collider.h).
 //
 // Two-sided edges block from both sides. A one-sided strip is one smooth chain (bodies
-// slide along it without catching on its corners) that is solid to the right of the
-// direction of travel of its points: run them left to right for ground walked on from
-// above, counter-clockwise around a solid loop.
+// slide along it without catching on its corners) that blocks only bodies on the right
+// of the direction of travel of its points (the solid lies to the left): run its points
+// counter-clockwise around a solid loop, right to left along ground walked on from above.
 
 #include <vector>
 

@@ -92,6 +92,7 @@ void PhysicsBody::OnEnable() {
 
 void PhysicsBody::OnDisable() {
   if (!body_ || !world_) return;
+  WakeTouching(body_);
   body_->SetEnabled(false);  // Box2D drops the body's contacts
   for (Collider* c : std::vector<Collider*>(colliders_)) world_->impl().contacts.EndAllFor(*c);
 }
@@ -105,6 +106,7 @@ void PhysicsBody::DestroyBody() {
   for (DistanceJoint* j : std::vector<DistanceJoint*>(im.joints)) j->ForgetBody(*this);
   const std::vector<Collider*> attached = colliders_;
   for (Collider* c : attached) c->Detach();
+  WakeTouching(body_);
   im.world.DestroyBody(body_);
   body_ = nullptr;
   im.Unregister(*this);
@@ -207,6 +209,7 @@ void PhysicsBody::SetRotation(float degrees) {
 void PhysicsBody::SetBodyType(BodyType type) {
   bodyType = type;
   if (!body_ || body_->GetType() == ToB2(type)) return;
+  WakeTouching(body_);
   body_->SetType(ToB2(type));
   ApplyMass();
 }

@@ -29,6 +29,13 @@ inline Collider* ColliderOf(const b2Fixture* f) {
   return reinterpret_cast<Collider*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
 
+/// Wakes every body touching `body`: Box2D leaves bodies asleep when what they rest on
+/// is destroyed, switched off or moved, and they would hang in the air.
+inline void WakeTouching(b2Body* body) {
+  if (!body) return;
+  for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next) ce->other->SetAwake(true);
+}
+
 /// Key of an unordered pair of colliders, from their serial numbers.
 inline std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
   if (a > b) std::swap(a, b);

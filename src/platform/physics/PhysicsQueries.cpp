@@ -45,20 +45,39 @@ Collider* FindAtPoint(const b2World& world, b2Vec2 p, LayerMask mask, QueryTrigg
   return q.found;
 }
 
-struct RayQuery : b2RayCastCallback {
+// One walk of the broad-phase tree along the ray: the nearest surface crossed, or, as
+// soon as the ray turns out to start inside a shape of the mask, that shape (Box2D's own
+// ray cast reports only surfaces a ray crosses from outside).
+struct RayQuery {
+  const b2BroadPhase* broadPhase;
   LayerMask mask;
   QueryTriggers triggers;
+  b2Vec2 origin;
   Collider* best = nullptr;
+  bool inside = false;
   b2Vec2 point, normal;
   float fraction = 1.0f;
-  float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float frac) override {
+  float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
+    const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+    b2Fixture* f = proxy->fixture;
     Collider* c = ColliderOf(f);
-    if (!c || !PhysicsWorld::Impl::Passes(*c, *f, mask, triggers)) return -1.0f;  // not there
-    best = c;
-    point = p;
-    normal = n;
-    fraction = frac;
-    return frac;  // keep looking for a nearer one
+    if (!c || !PhysicsWorld::Impl::Passes(*c, *f, mask, triggers)) return input.maxFraction;
+    b2RayCastOutput out;
+    if (f->RayCast(&out, input, proxy->childIndex)) {
+      best = c;
+      point = input.p1 + out.fraction * (input.p2 - input.p1);
+      normal = out.normal;
+      fraction = out.fraction;
+      return out.fraction;  // keep looking for a nearer one
+    }
+    const b2AABB& box = broadPhase->GetFatAABB(proxyId);
+    if (box.lowerBound.x <= origin.x && origin.x <= box.upperBound.x && box.lowerBound.y <= origin.y &&
+        origin.y <= box.upperBound.y && f->TestPoint(origin)) {
+      best = c;
+      inside = true;
+      return 0.0f;  // nothing can be nearer: stop
+    }
+    return input.maxFraction;
   }
 };
 
@@ -70,27 +89,39 @@ RaycastHit PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, La
   if (!Finite(origin) || !Finite(direction) || std::isnan(distance)) return result;
   const Vec2 dir = direction.Normalized();
   const float length = Clamp(distance, 0.0f, kMaxRayLength);
-  // Box2D does not report shapes a ray starts in; the game counts them as hit at once
-  // (a sight ray from inside a wall sees the wall, not what lies behind it).
-  if (Collider* inside = FindAtPoint(impl_->world, ToB2(origin), mask, triggers)) {
-    result.hit = true;
-    result.point = origin;
-    result.normal = -dir;
-    result.collider = inside;
+  if (dir.LengthSquared() == 0.0f || length <= 0.0f) {
+    // No ray to walk: only a shape it starts in can be hit.
+    if (Collider* c = FindAtPoint(impl_->world, ToB2(origin), mask, triggers)) {
+      result.hit = true;
+      result.point = origin;
+      result.normal = -dir;
+      result.collider = c;
+    }
     return result;
   }
-  if (dir.LengthSquared() == 0.0f || length <= 0.0f) return result;
   RayQuery q;
+  q.broadPhase = &impl_->world.GetContactManager().m_broadPhase;
   q.mask = mask;
   q.triggers = triggers;
-  impl_->world.RayCast(&q, ToB2(origin), ToB2(origin + dir * length));
+  q.origin = ToB2(origin);
+  b2RayCastInput input;
+  input.p1 = q.origin;
+  input.p2 = ToB2(origin + dir * length);
+  input.maxFraction = 1.0f;
+  q.broadPhase->RayCast(&q, input);
   if (!q.best) return result;
   result.hit = true;
+  result.collider = q.best;
+  if (q.inside) {
+    // A sight ray from inside a wall sees the wall, not what lies behind it.
+    result.point = origin;
+    result.normal = -dir;
+    return result;
+  }
   result.point = FromB2(q.point);
   result.normal = FromB2(q.normal);
   result.fraction = q.fraction;
   result.distance = q.fraction * length;
-  result.collider = q.best;
   return result;
 }
 

@@ -52,8 +52,7 @@ void PlatformEffector::WakeBodiesOnSurface() {
   for (const auto& c : entity().components()) {
     auto* collider = dynamic_cast<Collider*>(c.get());
     if (!collider) continue;
-    for (b2Fixture* f : collider->fixtures())
-      for (b2ContactEdge* ce = f->GetBody()->GetContactList(); ce; ce = ce->next) ce->other->SetAwake(true);
+    if (!collider->fixtures().empty()) WakeTouching(collider->fixtures().front()->GetBody());
   }
 }
 

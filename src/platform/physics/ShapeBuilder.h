@@ -32,7 +32,7 @@ class ShapeBuilder {
   /// A simple polygon, convex or not, of any number of points in either winding.
   bool AddPolygon(const std::vector<Vec2>& points);
   /// A line strip (closed when `loop`). Two-sided edges unless `oneSided`: then one smooth
-  /// chain whose solid side lies to the right of the direction of travel.
+  /// chain that blocks bodies to the right of its direction of travel (solid on the left).
   bool AddEdges(const std::vector<Vec2>& points, bool loop, bool oneSided);
 
   /// Why the last Add failed.

@@ -134,6 +134,34 @@ TEST_F(BodyTest, ABodyAddedLaterTakesOverTheEntitysColliders) {
   EXPECT_TRUE(box.IsInWorld()) << "back on a static body of its own";
 }
 
+TEST_F(BodyTest, RestingBodiesFallWhenWhatHoldsThemUpGoes) {
+  struct Case {
+    const char* what;
+    void (*act)(Engine&, Entity& support);
+  };
+  const Case cases[] = {
+      {"support removed", [](Engine& en, Entity& s) { en.Remove(s); }},
+      {"support collider disabled", [](Engine&, Entity& s) { s.GetComponent<Collider>()->SetEnabled(false); }},
+      {"support deactivated", [](Engine&, Entity& s) { s.SetActive(false); }},
+      {"static support moved away", [](Engine&, Entity& s) { s.SetPosition({20, 0}); }},
+      {"support collider shifted", [](Engine&, Entity& s) { s.GetComponent<BoxCollider>()->SetOffset({5, 0}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Entity& support = Box("Support", {0, 0}, {3, 0.5f}, "Ground");
+    const Ref<Entity> supportRef(&support);
+    Entity& crate = Body("Crate", {0, 0.75f}, {1, 1});
+    Step(120);
+    ASSERT_TRUE(BodyOf(crate).IsSleeping()) << "at rest long enough to sleep";
+    c.act(engine(), support);
+    Step(30);
+    EXPECT_LT(crate.Position().y, -1.0f) << "woke up and fell";
+    engine().Remove(crate);
+    if (supportRef) engine().Remove(*supportRef);
+    Step();
+  }
+}
+
 struct ProjectileCase {
   const char* what;
   bool projectileIsTrigger;

@@ -93,13 +93,14 @@ TEST_F(ContactTest, AHookMayRemoveTheOtherEntity) {
   ContactLog& pickupLog = Record(pickup);
   Entity& a = Body("A", {0, 0}, {0.5f, 0.5f}, "Default", 0.0f);
   Entity& b = Body("B", {0.1f, 0}, {0.5f, 0.5f}, "Default", 0.0f);
-  ContactLog& aLog = Record(a);
+  std::vector<std::string> aEvents;
+  Record(a).sink = &aEvents;
   Ref<Entity> ra(&a), rb(&b);
   Step();
   EXPECT_EQ(remover.enters, 2);
   EXPECT_FALSE(ra) << "removed at the end of the frame";
   EXPECT_FALSE(rb);
-  EXPECT_TRUE(aLog.events.empty()) << "removed before its own side of the contact was told";
+  EXPECT_TRUE(aEvents.empty()) << "removed before its own side of the contact was told";
   EXPECT_EQ(pickupLog.Count("leave A"), 1) << "the removal ends the contact";
   EXPECT_EQ(pickupLog.Count("leave B"), 1);
   Step(5);

@@ -24,16 +24,22 @@ class ContactLog : public Component {
  public:
   std::vector<std::string> events;
   std::vector<Collision> collisions;  // begin and end, as received
-  void OnTriggerEnter(Collider& other) override { events.push_back("enter " + other.entity().name()); }
-  void OnTriggerStay(Collider& other) override { events.push_back("stay " + other.entity().name()); }
-  void OnTriggerLeave(Collider& other) override { events.push_back("leave " + other.entity().name()); }
+  /// Also receives the events; outlives the component when its entity is removed.
+  std::vector<std::string>* sink = nullptr;
+  void OnTriggerEnter(Collider& other) override { Add("enter " + other.entity().name()); }
+  void OnTriggerStay(Collider& other) override { Add("stay " + other.entity().name()); }
+  void OnTriggerLeave(Collider& other) override { Add("leave " + other.entity().name()); }
   void OnCollisionBegin(const Collision& c) override {
-    events.push_back("begin " + c.otherEntity().name());
+    Add("begin " + c.otherEntity().name());
     collisions.push_back(c);
   }
   void OnCollisionEnd(const Collision& c) override {
-    events.push_back("end " + c.otherEntity().name());
+    Add("end " + c.otherEntity().name());
     collisions.push_back(c);
+  }
+  void Add(std::string e) {
+    if (sink) sink->push_back(e);
+    events.push_back(std::move(e));
   }
   int Count(const std::string& e) const {
     int n = 0;
