@@ -5,7 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
+
+#ifdef __linux__
+#include <time.h>
+#include <unistd.h>
+#endif
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -49,6 +58,45 @@ SDL_Texture* MakeLightTexture(SDL_Renderer* renderer, float inner, float falloff
   return tex;
 }
 
+// True when the machine shows no graphics device (a virtual display, a container): an
+// OpenGL driver would then draw on the CPU too (Mesa's llvmpipe), with a thread per core
+// and its shader compiler in memory, where SDL's own software renderer does the same
+// 2D work on one thread in a fraction of the memory.
+bool NoGraphicsDevice() {
+#ifdef __linux__
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return false;
+  }
+  return !std::filesystem::exists("/dev/nvidia0", ec);
+#else
+  return false;
+#endif
+}
+
+// Milliseconds since the process started (since SDL started where the system does not
+// tell when the process did).
+long long MillisecondsSinceStart() {
+#ifdef __linux__
+  std::ifstream file("/proc/self/stat");
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const size_t name = text.rfind(')');  // the command name may hold spaces
+  if (name != std::string::npos) {
+    std::istringstream fields(text.substr(name + 1));
+    std::string skip;
+    for (int i = 3; i < 22 && fields >> skip; ++i) {}  // the start time is field 22
+    unsigned long long startTicks = 0;
+    timespec now{};
+    if (fields >> startTicks && clock_gettime(CLOCK_BOOTTIME, &now) == 0) {
+      const double started = static_cast<double>(startTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+      return std::llround((static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - started) * 1000.0);
+    }
+  }
+#endif
+  return static_cast<long long>(SDL_GetTicks64());
+}
+
 }  // namespace
 
 Graphics::Graphics(Engine& engine, const GraphicsOptions& options)
@@ -77,6 +125,11 @@ Graphics::Graphics(Engine& engine, const GraphicsOptions& options)
       ok_ = false;
       return;
     }
+    // An explicit SDL_RENDER_DRIVER is the player's choice and wins.
+    const bool software = SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && NoGraphicsDevice();
+    // The software renderer shows its frames through the window system's shared memory,
+    // not through an OpenGL texture (which would load the OpenGL driver after all).
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(engine_.project().title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
@@ -86,7 +139,12 @@ Graphics::Graphics(Engine& engine, const GraphicsOptions& options)
       return;
     }
     SDL_SetWindowMinimumSize(window_, 320, 180);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (software) {
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+      if (renderer_) Log::Info("no graphics device: drawing with SDL's software renderer");
+    }
+    if (!renderer_)
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) {
       Log::Info(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -97,7 +155,14 @@ Graphics::Graphics(Engine& engine, const GraphicsOptions& options)
       refreshRate_ = mode.refresh_rate;
     if (renderer_) {
       SDL_RendererInfo info;
-      if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+      if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        // SDL's software renderer reports vsync but its presents never wait for the
+        // display (100 and more frames a second under a virtual display): cap the rate.
+        const bool cpu = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        vsync_ = !cpu && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        // The CPU blends every pixel: draw the world at the logical size, scale it once.
+        drawAtLogicalSize_ = cpu;
+      }
     }
   }
   if (!renderer_) {
@@ -125,6 +190,7 @@ Graphics::~Graphics() {
   for (auto& [key, tex] : lightTextures_) SDL_DestroyTexture(tex);
   lightTextures_.clear();
   if (lightMap_) SDL_DestroyTexture(lightMap_);
+  if (worldTarget_) SDL_DestroyTexture(worldTarget_);
   if (white_) SDL_DestroyTexture(white_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
@@ -302,6 +368,13 @@ void Graphics::Render() {
   if (window_) {
     SDL_RenderPresent(renderer_);
     UpdateVsyncCheck();
+    if (!firstFrameLogged_) {
+      firstFrameLogged_ = true;
+      Log::Info("first frame presented after " + std::to_string(MillisecondsSinceStart()) + " ms");
+    }
+  } else {
+    // Offscreen: draw the queued work now rather than letting it pile up until a read.
+    SDL_RenderFlush(renderer_);
   }
 }
 
@@ -333,16 +406,22 @@ void Graphics::DrawFrame() {
 
   Camera* camera = Camera::Main(engine_);
   if (camera) {
+    // The world goes into the letterboxed viewport, or into a target of the logical size
+    // scaled into it at the end.
+    SDL_Texture* target = drawAtLogicalSize_ ? WorldTarget() : nullptr;
+    const float wx = target ? 0.0f : vx, wy = target ? 0.0f : vy;
+    const float ww = target ? static_cast<float>(logicalWidth_) : vw, wh = target ? static_cast<float>(logicalHeight_) : vh;
+    if (target) SDL_SetRenderTarget(renderer_, target);
     const SDL_Color bg = ToSdl(camera->backgroundColor);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    const SDL_FRect vp{vx, vy, vw, vh};
+    const SDL_FRect vp{wx, wy, ww, wh};
     SDL_RenderFillRectF(renderer_, &vp);
-    const SDL_Rect clip{static_cast<int>(vx), static_cast<int>(vy), static_cast<int>(vw), static_cast<int>(vh)};
+    const SDL_Rect clip{static_cast<int>(wx), static_cast<int>(wy), static_cast<int>(ww), static_cast<int>(wh)};
     SDL_RenderSetClipRect(renderer_, &clip);
 
     RenderContext ctx(*this, renderer_, *queue_);
     ctx.view = camera->ViewRect();
-    ctx.viewport = {vx, vy, vw, vh};
+    ctx.viewport = {wx, wy, ww, wh};
     ctx.alpha = engine_.time().physicsAlpha;
     for (Renderer* r : renderers_) {
       Rect bounds;
@@ -353,13 +432,34 @@ void Graphics::DrawFrame() {
     stats_.quads = static_cast<int>(queue_->Size());
     queue_->Flush(renderer_);
     stats_.batches = queue_->LastBatchCount();
-    DrawLights(ctx.view, vx, vy, vw, vh);
+    DrawLights(ctx.view, wx, wy, ww, wh, target);
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (target) {
+      SDL_SetRenderTarget(renderer_, nullptr);
+      const SDL_FRect dst{vx, vy, vw, vh};
+      SDL_RenderCopyF(renderer_, target, nullptr, &dst);
+    }
   }
   overlay_->Draw(renderer_);
 }
 
-void Graphics::DrawLights(const Rect& view, float vx, float vy, float vw, float vh) {
+SDL_Texture* Graphics::WorldTarget() {
+  if (!worldTarget_) {
+    Uint32 format = window_ ? SDL_GetWindowPixelFormat(window_) : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
+    if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_ARGB8888;
+    worldTarget_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, logicalWidth_, logicalHeight_);
+    if (!worldTarget_) {
+      Log::Error(std::string("cannot make the world target, drawing at the window's size: ") + SDL_GetError());
+      drawAtLogicalSize_ = false;
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(worldTarget_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(worldTarget_, SDL_ScaleModeNearest);
+  }
+  return worldTarget_;
+}
+
+void Graphics::DrawLights(const Rect& view, float vx, float vy, float vw, float vh, SDL_Texture* target) {
   if (lights_.empty()) return;
   if (!lightMap_ || lightMapW_ != logicalWidth_ || lightMapH_ != logicalHeight_) {
     if (lightMap_) SDL_DestroyTexture(lightMap_);
@@ -420,7 +520,7 @@ void Graphics::DrawLights(const Rect& view, float vx, float vy, float vw, float 
                             ToSdl({l->color.r * over, l->color.g * over, l->color.b * over, 1.0f})};
     }
   }
-  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderTarget(renderer_, target);
   const SDL_Rect clip{static_cast<int>(vx), static_cast<int>(vy), static_cast<int>(vw), static_cast<int>(vh)};
   SDL_RenderSetClipRect(renderer_, &clip);
   const SDL_FRect dst{vx, vy, vw, vh};

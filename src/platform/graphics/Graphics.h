@@ -7,7 +7,10 @@
 // scaled to the window by the largest whole factor that fits and letterboxed; a window
 // smaller than the logical view gets a fractional fit. Textures are sampled nearest, so
 // pixel art stays crisp; sprite positions keep the precision of window pixels, so motion
-// stays smooth on any refresh rate. project.json may override the view:
+// stays smooth on any refresh rate. Without a graphics device the window draws with SDL's
+// software renderer, and the world is then drawn at the logical size and scaled up once
+// (sprites move in whole art pixels), which keeps a frame well under one core.
+// project.json may override the view:
 //   "graphics": {"logicalWidth": 640, "logicalHeight": 360}
 //
 // Frame order of a render: the main camera's background colour; every renderer by
@@ -120,7 +123,10 @@ class Graphics : public EngineService, public SdlEventListener {
 
  private:
   void DrawFrame();
-  void DrawLights(const Rect& view, float viewportX, float viewportY, float viewportW, float viewportH);
+  /// Draws the light map over the world just drawn into `target` (null: the window).
+  void DrawLights(const Rect& view, float viewportX, float viewportY, float viewportW, float viewportH,
+                  SDL_Texture* target);
+  SDL_Texture* WorldTarget();
   void ComputeViewport(float& x, float& y, float& w, float& h) const;
   void OutputSize(int& w, int& h) const;
   void UpdateVsyncCheck();
@@ -138,6 +144,11 @@ class Graphics : public EngineService, public SdlEventListener {
   SDL_Surface* surface_ = nullptr;  // headless target
   SDL_Texture* white_ = nullptr;
   SDL_Texture* lightMap_ = nullptr;
+  // SDL's software renderer in a window draws the world at the logical size into this
+  // and scales it up once: a quarter of the blending at 2x.
+  bool drawAtLogicalSize_ = false;
+  SDL_Texture* worldTarget_ = nullptr;
+  bool firstFrameLogged_ = false;
   std::map<int, SDL_Texture*> lightTextures_;  // point-light gradients by shape
   int lightMapW_ = 0, lightMapH_ = 0;
 
