@@ -1,0 +1,173 @@
+// The player's health through the real runtime: hits and the hurt cooldown in game
+// time, hazards, healing, death and the respawn reset.
+
+#include <gtest/gtest.h>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/graphics/Animator.h"
+#include "platform/graphics/ParticleEffect.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "player/PlayerFixture.h"
+#include "progression/PlayerStats.h"
+
+namespace kb {
+namespace {
+
+using test::PlayerFixture;
+
+// Spikes to the right of the start; the player is moved into them.
+const char* kSpikes = R"({"name": "Spikes", "layer": "Hazards", "position": [6, 0],
+  "components": [{"type": "BoxCollider", "isTrigger": true, "size": [1, 0.4], "offset": [0, 0.2]}]})";
+
+TEST(PlayerHealthTest, StartsWithTheStoredMaximumOrTheAssetsValue) {
+  PlayerFixture f;
+  EXPECT_EQ(f.health->currentHealth, 100);
+  EXPECT_EQ(f.health->GetPlayerCurrentHealth(), 100);
+  EXPECT_TRUE(f.health->isPlayerAlive);
+}
+
+TEST(PlayerHealthTest, AMaxHealthUpgradeRaisesTheNextLevelsStartingHealth) {
+  test::TempDir data;
+  {
+    PlayerFixture f("", "Ground", data.path());
+    f.health->playerStats->IncreaseMaxHealth();
+  }
+  PlayerFixture f("", "Ground", data.path());
+  EXPECT_EQ(f.health->currentHealth, 110);
+}
+
+struct HitCase {
+  const char* name;
+  int damage;
+  int health;
+  bool alive;
+};
+
+class PlayerHitTest : public ::testing::TestWithParam<HitCase> {};
+
+TEST_P(PlayerHitTest, HealthDropsAndStopsAtZero) {
+  PlayerFixture f;
+  f.health->TakeDamage(GetParam().damage);
+  EXPECT_EQ(f.health->currentHealth, GetParam().health);
+  EXPECT_EQ(f.health->isPlayerAlive, GetParam().alive);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hits, PlayerHitTest,
+                         ::testing::Values(HitCase{"Scratch", 1, 99, true}, HitCase{"Heavy", 60, 40, true},
+                                           HitCase{"ExactlyAll", 100, 0, false}, HitCase{"Overkill", 250, 0, false},
+                                           HitCase{"Hazard", 10000000, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlayerHealthTest, HitsWithinTheCooldownCountOnceAndTheCooldownRunsInGameTime) {
+  PlayerFixture f;
+  f.health->TakeDamage(10);
+  f.Step(30);
+  f.health->TakeDamage(10);  // half a second later: ignored
+  EXPECT_EQ(f.health->currentHealth, 90);
+  f.game->SetTimeScale(0.0f);  // a screen opens: the cooldown does not run out
+  f.Step(120);
+  f.health->TakeDamage(10);
+  EXPECT_EQ(f.health->currentHealth, 90);
+  f.game->SetTimeScale(1.0f);
+  f.Step(31);
+  EXPECT_FALSE(f.health->isOnCooldown);
+  f.health->TakeDamage(10);
+  EXPECT_EQ(f.health->currentHealth, 80);
+}
+
+TEST(PlayerHealthTest, DeathFreezesThePlayerWhereItFell) {
+  PlayerFixture f;
+  f.Key(KeyCode::D, true);
+  f.Step(5);
+  f.health->TakeDamage(100);
+  f.Step(30);
+  EXPECT_FALSE(f.health->isPlayerAlive);
+  EXPECT_EQ(f.body->BodyKind(), BodyType::Static);
+  EXPECT_EQ(f.body->Mass(), 0.0f);
+  EXPECT_FALSE(f.movement->enabled());
+  EXPECT_FALSE(f.player->GetComponent<CapsuleCollider>()->enabled());
+  const Vec2 where = f.player->Position();
+  f.Step(20);
+  EXPECT_EQ(f.player->Position(), where);
+}
+
+TEST(PlayerHealthTest, AHitWhileDeadDoesNothing) {
+  PlayerFixture f;
+  f.health->TakeDamage(100);
+  f.Step(90);  // the cooldown is over, the blood has settled
+  auto* blood = f.player->FindChild("Blood")->GetComponent<ParticleEffect>();
+  auto* animator = f.player->GetComponent<Animator>();
+  blood->Clear();
+  const int voices = f.game->audio->ActiveVoiceCount();
+  f.health->TakeDamage(5);
+  EXPECT_EQ(f.health->currentHealth, 0);
+  EXPECT_FALSE(blood->IsPlaying());
+  EXPECT_FALSE(animator->GetBool("isHurt"));
+  EXPECT_EQ(f.game->audio->ActiveVoiceCount(), voices);
+}
+
+TEST(PlayerHealthTest, HealingIsClampedToTheMaximum) {
+  PlayerFixture f;
+  f.health->TakeDamage(5);
+  f.health->Heal(10);
+  EXPECT_EQ(f.health->currentHealth, 100);
+  f.Step(61);
+  f.health->TakeDamage(30);
+  f.health->Heal(10);
+  EXPECT_EQ(f.health->currentHealth, 80);
+}
+
+TEST(PlayerHealthTest, EnteringSpikesKillsButNotDuringTheHurtCooldown) {
+  PlayerFixture f(kSpikes);
+  f.health->TakeDamage(10);  // the cooldown is open when the player reaches the spikes
+  f.body->SetPosition({6, 0.7f});
+  f.Step(5);
+  EXPECT_TRUE(f.health->isPlayerAlive);
+  EXPECT_EQ(f.health->currentHealth, 90);
+  f.Step(90);  // standing in them after the cooldown: they act only on entering
+  EXPECT_TRUE(f.health->isPlayerAlive);
+  f.body->SetPosition({0, 0.7f});
+  f.Step(10);
+  f.body->SetPosition({6, 0.7f});
+  f.Step(5);
+  EXPECT_FALSE(f.health->isPlayerAlive);
+  EXPECT_EQ(f.health->currentHealth, 0);
+}
+
+TEST(PlayerHealthTest, RespawnResetGivesALivingPlayerAtRestInIdle) {
+  PlayerFixture f;
+  f.health->TakeDamage(100);
+  f.Step(40);
+  f.health->ResetPlayerState();
+  f.Step(2);
+  EXPECT_TRUE(f.health->isPlayerAlive);
+  EXPECT_EQ(f.health->currentHealth, 100);
+  EXPECT_EQ(f.body->BodyKind(), BodyType::Dynamic);
+  EXPECT_EQ(f.body->Mass(), 1.0f);
+  EXPECT_NEAR(f.body->Velocity().x, 0.0f, 1e-4);
+  EXPECT_TRUE(f.movement->enabled());
+  EXPECT_TRUE(f.player->GetComponent<CapsuleCollider>()->enabled());
+  EXPECT_EQ(f.player->GetComponent<Animator>()->CurrentStateName(), "Idle");
+  EXPECT_EQ(f.game.log().Count("ResetPlayerState"), 1);
+  // One press of jump after the respawn makes one jump.
+  f.Step(30);
+  f.Tap(KeyCode::Space);
+  EXPECT_GT(f.body->Velocity().y, 5.0f);
+}
+
+TEST(PlayerHealthTest, TheEndOfTheDeathAnimationStartsTheLevelOverWithoutADeathScreen) {
+  test::TestGame game;
+  ASSERT_TRUE(game->LoadSceneNow("Level 1"));
+  game.Step(5);
+  Ref<Entity> player = game.Find("Player");
+  player->GetComponent<PlayerHealth>()->TakeDamage(1000);
+  game.Step(90);  // the death animation calls OnDeathAnimationComplete at its end
+  EXPECT_TRUE(game.log().Contains("no death screen"));
+  EXPECT_FALSE(player);  // the level was loaded again
+  Entity* fresh = game.Find("Player");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_TRUE(fresh->GetComponent<PlayerHealth>()->isPlayerAlive);
+}
+
+}  // namespace
+}  // namespace kb
