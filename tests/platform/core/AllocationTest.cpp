@@ -3,28 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Counting every allocation needs the global operators; malloc/free stand behind them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 #include "platform/core/Reflection.h"
+#include "support/AllocationCounter.h"
 #include "support/TestGame.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace kb {
 namespace {
@@ -56,11 +37,9 @@ TEST(AllocationTest, SteadyStateFrameOfAFewHundredComponentsAllocatesNothing) {
   scene += "]}";
   ASSERT_TRUE(game.LoadScene(scene));
   game.Step(120);  // warm up: first frames, routines started, buffers grown
-  g_allocations = 0;
-  g_counting = true;
+  test::AllocationCounter allocations;
   game.Step(60);
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(allocations.Stop(), 0);
 }
 
 }  // namespace
