@@ -49,6 +49,7 @@ class IUIActions {
   virtual void OnTrackedDeviceOrientation(const InputAction::CallbackContext& context) = 0;
 };
 
+/// The wrapper: one live copy of "PlayerInput" with its maps and actions looked up once.
 class PlayerInput {
   struct Key {};
 
@@ -66,7 +67,9 @@ class PlayerInput {
   static std::unique_ptr<PlayerInput> CreateFromText(InputSystem& input, std::string_view json,
                                                      const std::string& fileName);
 
+  /// Use Create (the key keeps construction to it).
   PlayerInput(Key, std::shared_ptr<InputActionAsset> asset);
+  /// Disposes of the live set.
   ~PlayerInput();
   PlayerInput(const PlayerInput&) = delete;
   PlayerInput& operator=(const PlayerInput&) = delete;
@@ -77,6 +80,7 @@ class PlayerInput {
 
   /// The live action set.
   InputActionAsset& asset() const { return *asset_; }
+  /// The binding mask, device list, schemes, bindings and lookups of the live set.
   const std::optional<InputBinding>& bindingMask() const { return asset_->bindingMask(); }
   void SetBindingMask(std::optional<InputBinding> mask) { asset_->SetBindingMask(std::move(mask)); }
   const std::optional<std::vector<InputDeviceKind>>& devices() const { return asset_->devices(); }
@@ -85,6 +89,7 @@ class PlayerInput {
   bool Contains(const InputAction& action) const { return asset_->Contains(action); }
   /// Every action of both maps, in order.
   std::vector<InputAction*> Actions() const { return asset_->Actions(); }
+  /// Enables or disables both maps.
   void Enable() { asset_->Enable(); }
   void Disable() { asset_->Disable(); }
   std::vector<const InputBinding*> bindings() const { return asset_->Bindings(); }
@@ -99,10 +104,12 @@ class PlayerInput {
   class PlayerActions {
    public:
     explicit PlayerActions(PlayerInput& wrapper) : wrapper_(&wrapper) {}
+    /// The four actions of the map.
     InputAction& Move() const { return *wrapper_->playerMove_; }
     InputAction& Attack() const { return *wrapper_->playerAttack_; }
     InputAction& Jump() const { return *wrapper_->playerJump_; }
     InputAction& ThrowShuriken() const { return *wrapper_->playerThrowShuriken_; }
+    /// The map itself; Enable and Disable act on this map alone.
     InputActionMap& Get() const { return *wrapper_->player_; }
     void Enable() const { Get().Enable(); }
     void Disable() const { Get().Disable(); }
@@ -119,12 +126,14 @@ class PlayerInput {
    private:
     PlayerInput* wrapper_;
   };
+  /// The "Player" map.
   PlayerActions Player() { return PlayerActions(*this); }
 
   /// The "UI" map and its actions.
   class UIActions {
    public:
     explicit UIActions(PlayerInput& wrapper) : wrapper_(&wrapper) {}
+    /// The ten actions of the map.
     InputAction& Navigate() const { return *wrapper_->ui_[0]; }
     InputAction& Submit() const { return *wrapper_->ui_[1]; }
     InputAction& Cancel() const { return *wrapper_->ui_[2]; }
@@ -135,10 +144,12 @@ class PlayerInput {
     InputAction& RightClick() const { return *wrapper_->ui_[7]; }
     InputAction& TrackedDevicePosition() const { return *wrapper_->ui_[8]; }
     InputAction& TrackedDeviceOrientation() const { return *wrapper_->ui_[9]; }
+    /// The map itself; Enable and Disable act on this map alone.
     InputActionMap& Get() const { return *wrapper_->uiMap_; }
     void Enable() const { Get().Enable(); }
     void Disable() const { Get().Disable(); }
     bool enabled() const { return Get().enabled(); }
+    /// As for the "Player" map.
     void AddCallbacks(IUIActions* receiver) const;
     void RemoveCallbacks(IUIActions* receiver) const;
     void SetCallbacks(IUIActions* receiver) const;
@@ -146,6 +157,7 @@ class PlayerInput {
    private:
     PlayerInput* wrapper_;
   };
+  /// The "UI" map.
   UIActions UI() { return UIActions(*this); }
 
   /// The control schemes, looked up by name on first use and cached by index. A

@@ -18,6 +18,7 @@
 
 namespace kb {
 
+/// The state of the named axes and buttons, kept by the input service.
 class BasicInput {
  public:
   /// Start of a frame: forgets what went down or up during the last one.
@@ -31,8 +32,10 @@ class BasicInput {
   static int AxisIndex(std::string_view name);
   static int ButtonIndex(std::string_view name);
 
+  /// An axis by index: raw, or with the keys smoothed.
   float AxisRaw(int axis, const InputDevices& devices) const;
   float Axis(int axis, const InputDevices& devices) const;
+  /// A button by index: held, went down this frame, went up this frame.
   bool ButtonHeld(int button) const { return (buttons_[static_cast<size_t>(button)] & kHeld) != 0; }
   bool ButtonWentDown(int button) const { return (buttons_[static_cast<size_t>(button)] & kWentDown) != 0; }
   bool ButtonWentUp(int button) const { return (buttons_[static_cast<size_t>(button)] & kWentUp) != 0; }

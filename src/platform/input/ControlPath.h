@@ -30,6 +30,7 @@ struct InputValue {
   float y = 0.0f;
   float z = 0.0f;
   float w = 0.0f;
+  /// Exact comparison (a change is any difference).
   bool operator==(const InputValue&) const = default;
   /// How far the control is pushed: |x| for a button or axis, the length otherwise.
   float Magnitude() const;
@@ -37,14 +38,15 @@ struct InputValue {
 
 /// One resolved control.
 struct ControlRef {
+  /// Where the value comes from.
   enum class Source : std::uint8_t {
     Key, PadButton, PadAxis, PadStick, PadStickDirection, PadDpad,
     MousePosition, MouseButton, MouseScroll, TouchPosition, TouchPress,
     Absent,  ///< a control of a device this platform never has (pen, XR): always zero
   };
   Source source = Source::Absent;
-  InputDeviceKind device = InputDeviceKind::Keyboard;
-  InputControlType type = InputControlType::Button;
+  InputDeviceKind device = InputDeviceKind::Keyboard;  ///< the family it belongs to (for device filters)
+  InputControlType type = InputControlType::Button;     ///< the kind of value it gives
   int index = 0;  ///< key code, button, axis, stick (1 left, 0 right), mouse button
   int part = 0;   ///< stick direction: 0 up, 1 down, 2 left, 3 right
 

@@ -29,6 +29,8 @@ namespace kb {
 class InputAction;
 class InputActionMap;
 
+/// Where an action stands: Disabled (its map is off), Waiting (at rest), Started,
+/// Performed; Canceled is the phase a notification reports on the way back to Waiting.
 enum class InputActionPhase : std::uint8_t { Disabled, Waiting, Started, Performed, Canceled };
 
 /// Which bindings of an asset take part: a binding mask (only bindings in its groups, or
@@ -48,13 +50,16 @@ bool BindingMatches(const InputBinding& mask, const InputBinding& binding);
 /// What a notification carries. Valid only during the notification.
 class InputActionContext {
  public:
+  /// The action that reports, and the phase it reports.
   InputAction& action() const { return *action_; }
+  /// The current phase.
   InputActionPhase phase() const { return phase_; }
   bool started() const { return phase_ == InputActionPhase::Started; }
   bool performed() const { return phase_ == InputActionPhase::Performed; }
   bool canceled() const { return phase_ == InputActionPhase::Canceled; }
   /// The value at this notification (zero when canceled).
   InputValue ReadRawValue() const { return value_; }
+  /// x for buttons and axes, the length for vectors.
   float ReadValueFloat() const;
   Vec2 ReadValueVec2() const { return {value_.x, value_.y}; }
   /// ReadValue<float>(), ReadValue<Vec2>(), ReadValue<Vec3>(), ReadValue<InputValue>().
@@ -82,16 +87,19 @@ class InputAction {
   /// The name game code uses for the context of a notification.
   using CallbackContext = InputActionContext;
 
+  /// Made by its map; `def` and `filter` must outlive it.
   InputAction(InputActionMap& map, const InputActionDef& def, const InputBindingFilter& filter);
   InputAction(const InputAction&) = delete;
   InputAction& operator=(const InputAction&) = delete;
 
+  /// As the definition gives them.
   const std::string& name() const { return def_.name; }
   const std::string& id() const { return def_.id; }
   InputActionType type() const { return def_.type; }
   InputControlType expectedControlType() const { return def_.expectedControl; }
   bool initialStateCheck() const { return def_.initialStateCheck; }
   const std::vector<InputInteraction>& interactions() const { return def_.interactions; }
+  /// The map it belongs to.
   InputActionMap& actionMap() const { return map_; }
   /// True while its map is enabled.
   bool enabled() const { return phase_ != InputActionPhase::Disabled; }
@@ -102,6 +110,7 @@ class InputAction {
   /// x for buttons and axes; the length for vectors.
   float ReadValueFloat() const;
   Vec2 ReadValueVec2() const { return {value_.x, value_.y}; }
+  /// ReadValue<float>(), ReadValue<Vec2>(), ReadValue<Vec3>(), ReadValue<InputValue>().
   template <class T>
   T ReadValue() const;
   /// True while a bound control is pushed past the press point.
@@ -112,6 +121,8 @@ class InputAction {
   /// Indices of this action's entries in its map's binding list (heads and parts).
   const std::vector<int>& bindingIndices() const { return bindingIndices_; }
 
+  /// The notifications (see the top of this file). Add listeners with a key (the owner)
+  /// to remove exactly one's own with RemoveKey.
   Signal<const InputActionContext&> started;
   Signal<const InputActionContext&> performed;
   Signal<const InputActionContext&> canceled;

@@ -23,14 +23,17 @@ class InputActionAsset : public std::enable_shared_from_this<InputActionAsset> {
   /// Makes a live copy of `definition` that `input` updates. Nothing is enabled.
   static std::shared_ptr<InputActionAsset> Create(InputSystem& input,
                                                   std::shared_ptr<const InputActionDefinition> definition);
+  /// Use Create (the key keeps construction to it).
   InputActionAsset(Key, InputSystem& input, std::shared_ptr<const InputActionDefinition> definition);
   ~InputActionAsset();
   InputActionAsset(const InputActionAsset&) = delete;
   InputActionAsset& operator=(const InputActionAsset&) = delete;
 
+  /// The definition's name ("PlayerInput").
   const std::string& name() const { return definition_->name; }
   /// Where the definition came from ("PlayerInput.json"), for messages.
   const std::string& FileName() const { return definition_->fileName; }
+  /// The shared definition and this copy's maps.
   const InputActionDefinition& definition() const { return *definition_; }
   const std::vector<std::unique_ptr<InputActionMap>>& maps() const { return maps_; }
 
@@ -49,15 +52,18 @@ class InputActionAsset : public std::enable_shared_from_this<InputActionAsset> {
   /// Every binding of every map, in order.
   std::vector<const InputBinding*> Bindings() const;
 
+  /// The definition's control schemes.
   const std::vector<InputControlScheme>& controlSchemes() const { return definition_->controlSchemes; }
   /// Index of the scheme with this name in controlSchemes(), or -1.
   int FindControlSchemeIndex(std::string_view name) const;
 
   /// Only bindings matching the mask take part (usually a scheme's group); nullopt: all.
   const std::optional<InputBinding>& bindingMask() const { return filter_.bindingMask; }
+  /// Changing it ends what is in progress (canceled) and restarts the enabled maps.
   void SetBindingMask(std::optional<InputBinding> mask);
   /// Only controls of these device families take part; nullopt: every device.
   const std::optional<std::vector<InputDeviceKind>>& devices() const { return filter_.devices; }
+  /// Changing it ends what is in progress (canceled) and restarts the enabled maps.
   void SetDevices(std::optional<std::vector<InputDeviceKind>> devices);
 
   /// Enables or disables every map.
@@ -71,6 +77,7 @@ class InputActionAsset : public std::enable_shared_from_this<InputActionAsset> {
   /// readable (disabled, at rest) until the asset itself goes; enabling them again is
   /// refused with a logged error.
   void Dispose();
+  /// True once Dispose has run.
   bool disposed() const { return disposed_; }
 
   /// The device state the actions read (an empty one once the service is gone).

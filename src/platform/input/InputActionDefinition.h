@@ -32,6 +32,7 @@
 
 namespace kb {
 
+/// How an action turns control values into notifications (see InputAction.h).
 enum class InputActionType : std::uint8_t { Value, Button, PassThrough };
 
 /// The default press point of buttons and of the Press interaction.
@@ -39,6 +40,7 @@ inline constexpr float kDefaultPressPoint = 0.5f;
 /// A pressed button is released once it falls below this share of its press point.
 inline constexpr float kReleasePointShare = 0.75f;
 
+/// An interaction of an action: Press, with its press point.
 struct InputInteraction {
   enum class Kind : std::uint8_t { Press };
   Kind kind = Kind::Press;
@@ -55,6 +57,7 @@ struct InputBinding {
   std::vector<std::string> groups;  ///< binding groups (control schemes)
   bool isComposite = false;
   bool isPartOfComposite = false;
+  /// How a 2D composite combines its parts.
   enum class Mode : std::uint8_t { DigitalNormalized, Digital, Analog };
   Mode mode = Mode::DigitalNormalized;  ///< of a composite head
   int actionIndex = -1;                 ///< in the map's action list
@@ -65,6 +68,7 @@ struct InputBinding {
   bool InGroup(std::string_view group) const;
 };
 
+/// An action as the definition gives it.
 struct InputActionDef {
   std::string name;
   std::string id;
@@ -74,6 +78,7 @@ struct InputActionDef {
   std::vector<InputInteraction> interactions;
 };
 
+/// A map as the definition gives it.
 struct InputActionMapDef {
   std::string name;
   std::string id;
@@ -81,18 +86,21 @@ struct InputActionMapDef {
   std::vector<InputBinding> bindings;  ///< in order; a composite head is followed by its parts
 };
 
+/// A device a control scheme needs.
 struct InputDeviceRequirement {
   std::string devicePath;  ///< "<Keyboard>"
   bool isOptional = false;
   bool isOR = false;  ///< satisfies the requirement before it as an alternative
 };
 
+/// A named set of bindings (its group) and the devices it needs.
 struct InputControlScheme {
   std::string name;
   std::string bindingGroup;
   std::vector<InputDeviceRequirement> deviceRequirements;
 };
 
+/// A whole parsed definition.
 struct InputActionDefinition {
   std::string name;
   std::string fileName;  ///< where the text came from, for messages

@@ -12,18 +12,22 @@ namespace kb {
 
 class InputActionAsset;
 
+/// Made by its asset; `def` and `filter` must outlive it.
 class InputActionMap {
  public:
   InputActionMap(InputActionAsset& asset, const InputActionMapDef& def, const InputBindingFilter& filter);
   InputActionMap(const InputActionMap&) = delete;
   InputActionMap& operator=(const InputActionMap&) = delete;
 
+  /// As the definition gives them.
   const std::string& name() const { return def_.name; }
   const std::string& id() const { return def_.id; }
+  /// The live copy it belongs to.
   InputActionAsset& asset() const { return asset_; }
   const InputActionMapDef& definition() const { return def_; }
   /// The map's binding list: a composite head is followed by its parts.
   const std::vector<InputBinding>& bindings() const { return def_.bindings; }
+  /// Its actions in definition order.
   const std::vector<std::unique_ptr<InputAction>>& actions() const { return actions_; }
 
   /// The action with this name or id, or nullptr. With `reportIfNotFound` a missing
@@ -37,6 +41,7 @@ class InputActionMap {
   /// Stops reading: every action in progress is canceled at once (its listeners hear
   /// it before Disable returns); nothing more is reported until enabled again.
   void Disable();
+  /// True between Enable and Disable.
   bool enabled() const { return enabled_; }
 
  private:

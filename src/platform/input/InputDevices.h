@@ -20,10 +20,11 @@ inline constexpr int kMaxGamepads = 16;
 /// Pointer id of the mouse in the pointer list; fingers have ids >= 0.
 inline constexpr int kMousePointerId = -1;
 
+/// One gamepad slot.
 struct GamepadState {
   bool connected = false;
-  std::string name;
-  std::array<bool, kGamepadButtonCount> buttons{};
+  std::string name;                                ///< as the pad reports it
+  std::array<bool, kGamepadButtonCount> buttons{};  ///< by GamepadButton
   std::array<float, kGamepadAxisCount> axes{};  ///< raw, before the dead zone
 };
 
@@ -42,6 +43,7 @@ struct StickDeadZone {
   float max = 0.925f;
 };
 
+/// The device state. Fed only through Apply; every query is cheap and allocates nothing.
 class InputDevices {
  public:
   /// Start of a frame: forgets what went down or up and the wheel steps of the last frame.
@@ -52,6 +54,7 @@ class InputDevices {
   bool Apply(const InputEvent& event);
 
   // ---- keyboard ---------------------------------------------------------------------
+  /// Held now, went down during this frame, went up during this frame.
   bool KeyHeld(KeyCode key) const { return keys_[Index(key)] & kHeld; }
   bool KeyWentDown(KeyCode key) const { return keys_[Index(key)] & kWentDown; }
   bool KeyWentUp(KeyCode key) const { return keys_[Index(key)] & kWentUp; }
@@ -59,7 +62,9 @@ class InputDevices {
   std::vector<KeyCode> HeldKeys() const;
 
   // ---- gamepads ---------------------------------------------------------------------
+  /// The pad in `slot` (0..kMaxGamepads-1).
   const GamepadState& Gamepad(int slot) const { return pads_[static_cast<size_t>(slot)]; }
+  /// Number of pads plugged in (the virtual pad not counted).
   int ConnectedGamepadCount() const;
   /// 1 when any connected pad or the virtual pad holds the button.
   float PadButton(GamepadButton button) const;
@@ -71,18 +76,23 @@ class InputDevices {
   Vec2 PadStick(bool left) const;
   /// The d-pad as a vector, diagonals normalised.
   Vec2 PadDpad() const;
+  /// Applied to every stick when it is read.
   StickDeadZone deadZone;
 
   // ---- virtual pad (on-screen controls) -------------------------------------------------
   /// The on-screen stick (strongest pointer), raw.
   Vec2 VirtualStick() const;
+  /// True while a pointer holds the button (d-pad buttons: or the stick points that way).
   bool VirtualButton(GamepadButton button) const;
 
   // ---- mouse and touch ----------------------------------------------------------------
+  /// Window pixels, origin top left.
   Vec2 MousePosition() const { return mousePosition_; }
+  /// Buttons 0 left, 1 right, 2 middle; false for any other number.
   bool MouseButtonHeld(int button) const { return Valid(button) && (mouse_[button] & kHeld); }
   bool MouseButtonWentDown(int button) const { return Valid(button) && (mouse_[button] & kWentDown); }
   bool MouseButtonWentUp(int button) const { return Valid(button) && (mouse_[button] & kWentUp); }
+  /// Wheel steps during this frame.
   Vec2 MouseWheel() const { return wheel_; }
   /// Fingers touching (or lifted this frame) and the mouse while its left button is held
   /// (or released this frame), in the order they went down.

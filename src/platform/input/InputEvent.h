@@ -10,8 +10,9 @@
 
 namespace kb {
 
+/// What changed.
 enum class InputEventType : std::uint8_t {
-  KeyDown,
+  KeyDown,  ///< `key` went down
   KeyUp,
   PadConnect,       ///< `device`: pad slot; `name`: the pad's name
   PadDisconnect,    ///< the pad releases everything it held
@@ -37,11 +38,12 @@ enum class InputEventType : std::uint8_t {
 /// True for the kinds written to recordings and read from input files.
 constexpr bool IsRecordedEvent(InputEventType type) { return type < InputEventType::VirtualButtonDown; }
 
+/// One change; which fields count depends on `type`.
 struct InputEvent {
   InputEventType type = InputEventType::KeyDown;
-  KeyCode key = KeyCode::None;
-  GamepadButton button = GamepadButton::South;
-  GamepadAxis axis = GamepadAxis::LeftX;
+  KeyCode key = KeyCode::None;                 ///< Key events
+  GamepadButton button = GamepadButton::South;  ///< pad and virtual button events
+  GamepadAxis axis = GamepadAxis::LeftX;       ///< PadAxis
   /// Pad slot, mouse button, finger id or pointer id, by type.
   int device = 0;
   float x = 0.0f;
@@ -49,12 +51,14 @@ struct InputEvent {
   /// Pad name (PadConnect only).
   std::string name;
 
+  /// A key going down or up.
   static InputEvent Key(KeyCode key, bool down) {
     InputEvent e;
     e.type = down ? InputEventType::KeyDown : InputEventType::KeyUp;
     e.key = key;
     return e;
   }
+  /// A pad button going down or up.
   static InputEvent PadButtonChange(int pad, GamepadButton button, bool down) {
     InputEvent e;
     e.type = down ? InputEventType::PadButtonDown : InputEventType::PadButtonUp;
@@ -62,6 +66,7 @@ struct InputEvent {
     e.button = button;
     return e;
   }
+  /// A pad axis moving to `value`.
   static InputEvent PadAxisChange(int pad, GamepadAxis axis, float value) {
     InputEvent e;
     e.type = InputEventType::PadAxis;
@@ -70,6 +75,7 @@ struct InputEvent {
     e.x = value;
     return e;
   }
+  /// Any other kind, from its device number and values.
   static InputEvent Of(InputEventType type, int device = 0, float x = 0.0f, float y = 0.0f) {
     InputEvent e;
     e.type = type;

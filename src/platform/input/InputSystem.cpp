@@ -1,5 +1,6 @@
 #include "platform/input/InputSystem.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -123,8 +124,7 @@ bool InputSystem::StartPlaybackFromText(std::string_view text, const std::string
   playbackNext_ = 0;
   playbackBase_ = engine_.time().frameCount;
   playing_ = true;
-  queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [](const InputEvent& e) { return IsRecordedEvent(e.type); }),
-               queue_.end());
+  std::erase_if(queue_, [](const InputEvent& e) { return IsRecordedEvent(e.type); });
   Log::Info("playing back input from " + name + " (" + std::to_string(playback_.size()) + " events)");
   return true;
 }
@@ -258,9 +258,10 @@ Vec2 InputSystem::PointerPosition() const {
 
 void InputSystem::SetStickDeadZone(float min, float max) {
   if (!(min >= 0.0f && min < max && max <= 1.0f)) {
-    Log::Error("stick dead zone " + std::to_string(min) + ".." + std::to_string(max) +
-               " is not a range inside 0..1; keeping " + std::to_string(devices_.deadZone.min) + ".." +
-               std::to_string(devices_.deadZone.max));
+    char text[160];
+    std::snprintf(text, sizeof text, "stick dead zone %g..%g is not a range inside 0..1; keeping %g..%g", min, max,
+                  devices_.deadZone.min, devices_.deadZone.max);
+    Log::Error(text);
     return;
   }
   devices_.deadZone = {min, max};

@@ -26,6 +26,7 @@ class SdlInputAdapter : public SdlEventListener {
   SdlInputAdapter(InputSystem& input, const std::string& dataDir);
   ~SdlInputAdapter() override;
 
+  /// Queues the device changes an event makes; other events are ignored.
   void HandleSdlEvent(const SDL_Event& event) override;
 
  private:

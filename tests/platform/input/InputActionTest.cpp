@@ -217,6 +217,19 @@ TEST_F(InputActionTest, BindingMaskKeepsOneSchemesBindings) {
   EXPECT_EQ(journal.Take(), (Lines{"Steer.started(1,0)", "Steer.performed(1,0)"}));
 }
 
+TEST_F(InputActionTest, DeviceListKeepsOnlyThoseDevices) {
+  Connect(0);
+  asset->SetDevices(std::vector<InputDeviceKind>{InputDeviceKind::Gamepad});
+  play->Enable();
+  Key(KeyCode::F, true);
+  Event(InputEventType::MouseMove, 0, 5, 5);
+  Step();
+  EXPECT_TRUE(journal.Take().empty());
+  Pad(0, GamepadButton::West, true);
+  Step();
+  EXPECT_EQ(journal.Take(), (Lines{"Strike.started(1,0)", "Strike.performed(1,0)"}));
+}
+
 TEST_F(InputActionTest, LookupsByNameIdAndMapPath) {
   EXPECT_EQ(asset->FindAction("act-steer"), &Action("Steer"));
   EXPECT_EQ(asset->FindAction("{act-steer}"), &Action("Steer"));
