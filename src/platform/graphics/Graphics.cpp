@@ -316,6 +316,7 @@ SDL_Texture* Graphics::TextureOf(const std::shared_ptr<SpriteSheet>& sheet) {
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   sheet->texture = tex;
   sheet->textureOwner = this;
+  sheet->ReleaseSurface();
   textures_.push_back({sheet, tex});
   return tex;
 }

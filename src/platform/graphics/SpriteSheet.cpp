@@ -4,14 +4,13 @@
 #include <SDL2/SDL_image.h>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 namespace kb {
 
 namespace {
 
-SDL_Surface* LoadRgba(Engine& engine, const std::string& imagePath, std::string& error) {
-  const std::string file = engine.assets().Resolve(imagePath, &error);
-  if (file.empty()) return nullptr;
+SDL_Surface* DecodeRgba(const std::string& file, std::string& error) {
   SDL_Surface* loaded = IMG_Load(file.c_str());
   if (!loaded) {
     error = file + ": cannot read the image (" + IMG_GetError() + ")";
@@ -21,6 +20,11 @@ SDL_Surface* LoadRgba(Engine& engine, const std::string& imagePath, std::string&
   SDL_FreeSurface(loaded);
   if (!rgba) error = file + ": cannot convert the image (" + SDL_GetError() + ")";
   return rgba;
+}
+
+SDL_Surface* LoadRgba(Engine& engine, const std::string& imagePath, std::string& file, std::string& error) {
+  file = engine.assets().Resolve(imagePath, &error);
+  return file.empty() ? nullptr : DecodeRgba(file, error);
 }
 
 }  // namespace
@@ -55,7 +59,7 @@ std::shared_ptr<SpriteSheet> SpriteSheet::LoadAsset(Engine& engine, const std::s
   }
   const size_t slash = contentPath.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : contentPath.substr(0, slash + 1);
-  sheet->surface_ = LoadRgba(engine, folder + image->get<std::string>(), error);
+  sheet->surface_ = LoadRgba(engine, folder + image->get<std::string>(), sheet->imageFile_, error);
   if (!sheet->surface_) return nullptr;
   sheet->imageWidth = sheet->surface_->w;
   sheet->imageHeight = sheet->surface_->h;
@@ -100,13 +104,27 @@ std::shared_ptr<SpriteSheet> SpriteSheet::LoadAsset(Engine& engine, const std::s
 std::shared_ptr<SpriteSheet> SpriteSheet::FromImage(Engine& engine, const std::string& imagePath, std::string& error) {
   auto sheet = std::make_shared<SpriteSheet>();
   sheet->path = imagePath;
-  sheet->surface_ = LoadRgba(engine, imagePath, error);
+  sheet->surface_ = LoadRgba(engine, imagePath, sheet->imageFile_, error);
   if (!sheet->surface_) return nullptr;
   sheet->imageWidth = sheet->surface_->w;
   sheet->imageHeight = sheet->surface_->h;
   sheet->frames.push_back({"image", 0, 0, sheet->imageWidth, sheet->imageHeight, {0.5f, 0.5f}});
   sheet->index_["image"] = 0;
   return sheet;
+}
+
+SDL_Surface* SpriteSheet::surface() const {
+  if (!surface_ && !imageFile_.empty()) {
+    std::string error;
+    surface_ = DecodeRgba(imageFile_, error);
+    if (!surface_) Log::Error(error);
+  }
+  return surface_;
+}
+
+void SpriteSheet::ReleaseSurface() {
+  if (surface_) SDL_FreeSurface(surface_);
+  surface_ = nullptr;
 }
 
 int SpriteSheet::FrameIndex(std::string_view name) const {

@@ -51,15 +51,20 @@ class SpriteSheet {
   /// Index of a frame by name, or -1.
   int FrameIndex(std::string_view name) const;
 
-  /// Platform-internal: the decoded image (kept so a new renderer can make a texture).
-  SDL_Surface* surface() const { return surface_; }
+  /// Platform-internal: the decoded image, decoded again from its file when it was
+  /// released; null (logged) when that fails.
+  SDL_Surface* surface() const;
+  /// Platform-internal: frees the decoded image once a texture holds it (the pixels would
+  /// otherwise be in memory twice).
+  void ReleaseSurface();
   /// Platform-internal: the texture the graphics service made for this sheet, or null.
   SDL_Texture* texture = nullptr;
   /// Which graphics service made `texture` (textures belong to one renderer).
   const void* textureOwner = nullptr;
 
  private:
-  SDL_Surface* surface_ = nullptr;
+  mutable SDL_Surface* surface_ = nullptr;
+  std::string imageFile_;  // the image's file, to decode it again
   std::unordered_map<std::string, int> index_;
 };
 

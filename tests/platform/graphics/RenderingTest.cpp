@@ -122,5 +122,36 @@ TEST(Rendering, ParticlesBurstLiveOutAndStopWithChildren) {
   EXPECT_EQ(butterflies->ParticleCount(), 0);
 }
 
+TEST(Rendering, SheetPixelsFreedAfterUploadAreDecodedAgainForAnotherRenderer) {
+  test::TestGame game;
+  ASSERT_TRUE(game.LoadScene(TwoTiles(R"("orderInLayer": 0)", R"("orderInLayer": 1)")));
+  game.Step();
+  const SDL_Color before = PixelAt(game, {0, 0});
+  EXPECT_GT(before.b, before.r) << "the blue tile drawn from the texture made on the first frame";
+  const SpriteRef dirt = game.Find("Red")->GetComponent<SpriteRenderer>()->sprite;
+  ASSERT_NE(dirt.sheet->texture, nullptr);
+
+  // A second renderer (a restarted graphics service) needs the pixels the first one let go.
+  Graphics* first = game->graphics;
+  {
+    GraphicsOptions options;
+    Graphics other(game.engine(), options);
+    ASSERT_TRUE(other.Ok());
+    SDL_Texture* again = other.TextureOf(dirt.sheet);
+    ASSERT_NE(again, nullptr);
+    int w = 0, h = 0;
+    SDL_QueryTexture(again, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, dirt.sheet->imageWidth);
+    EXPECT_EQ(h, dirt.sheet->imageHeight);
+  }
+  game->graphics = first;
+  // Its texture went with it; the first renderer makes its own again and still draws.
+  game.Step();
+  const SDL_Color after = PixelAt(game, {0, 0});
+  EXPECT_EQ(after.b, before.b);
+  EXPECT_EQ(after.r, before.r);
+  EXPECT_FALSE(game.log().ContainsError("")) << "no texture or image failed";
+}
+
 }  // namespace
 }  // namespace kb
