@@ -52,6 +52,7 @@ void Collider::OnRemove() {
 
 void Collider::ForgetWorld() {
   fixtures_.clear();
+  inAreaList_ = false;
   ownBody_ = attachedTo_ = nullptr;
   home_ = nullptr;
   attached_ = false;
@@ -117,6 +118,13 @@ void Collider::BuildFixtures() {
     shapeError_.clear();
   }
   if (home_) home_->ApplyMass();
+  const bool area = HasOutlineArea() && !fixtures_.empty();
+  if (area != inAreaList_ && world_) {
+    auto& list = world_->impl().areaColliders;
+    if (area) list.push_back(this);
+    else std::erase(list, this);
+    inAreaList_ = area;
+  }
 }
 
 void Collider::DestroyFixtures() {
@@ -136,6 +144,8 @@ void Collider::Detach() {
     home_->DetachCollider(*this);
     home_->ApplyMass();
   }
+  if (inAreaList_ && world_) std::erase(world_->impl().areaColliders, this);
+  inAreaList_ = false;
   home_ = nullptr;
   attachedTo_ = nullptr;
   if (world_) world_->impl().contacts.EndAllFor(*this);
@@ -247,7 +257,16 @@ bool Collider::IsTouching(const Collider& other) const {
 bool Collider::OverlapPoint(Vec2 point) const {
   for (const b2Fixture* f : fixtures_)
     if (f->TestPoint(ToB2(point))) return true;
-  return false;
+  return OutlineAreaContains(point);
+}
+
+bool Collider::OutlineAreaContains(Vec2 worldPoint) const {
+  if (!inAreaList_ || !attachedTo_) return false;
+  // World -> body -> the entity's local space (the inverse of ShapeBuilder's pose).
+  const Vec2 inBody = FromB2(b2MulT(attachedTo_->GetTransform(), ToB2(worldPoint)));
+  const Vec2 turned = (inBody - pose_.position).Rotated(-pose_.rotation);
+  if (pose_.scale.x == 0.0f || pose_.scale.y == 0.0f) return false;
+  return OutlineAreaContainsLocal({turned.x / pose_.scale.x, turned.y / pose_.scale.y});
 }
 
 }  // namespace kb

@@ -88,6 +88,9 @@ class Collider : public Component {
   std::uint32_t serial() const { return serial_; }
   PlatformEffector* effector() const { return effector_; }
   void SetEffector(PlatformEffector* e) { effector_ = e; }
+  /// Whether a world point lies in an area Box2D sees only as its outline (a one-sided
+  /// loop, a tile-map outline); queries use it for rays and points that start inside.
+  bool OutlineAreaContains(Vec2 worldPoint) const;
   /// Per-query marker so each collider is reported once.
   mutable std::uint32_t queryStamp = 0;
   /// Number of contact pairs the tracker keeps for this collider.
@@ -97,6 +100,13 @@ class Collider : public Component {
   /// Adds the shapes of this collider, in the entity's local space (offset included).
   /// Returns false, after logging why, when the shape data cannot make a shape.
   virtual bool BuildShapes(ShapeBuilder& builder) const = 0;
+  /// Colliders whose shapes are closed outlines (Box2D chains have no inside) say here
+  /// whether a point of the entity's local space (offset included) is inside them.
+  virtual bool HasOutlineArea() const { return false; }
+  virtual bool OutlineAreaContainsLocal(Vec2 local) const {
+    (void)local;
+    return false;
+  }
   /// "entity 'Path', BoxCollider" for messages.
   std::string Describe() const;
 
@@ -122,6 +132,7 @@ class Collider : public Component {
   std::uint64_t seenVersion_ = ~0ull;
   std::uint32_t serial_ = 0;
   bool attached_ = false;
+  bool inAreaList_ = false;
   std::string shapeError_;  // the last problem reported, so it is logged once
 };
 

@@ -7,6 +7,7 @@
 // slide along it without catching on its corners) that blocks only bodies on the right
 // of the direction of travel of its points (the solid lies to the left): run its points
 // counter-clockwise around a solid loop, right to left along ground walked on from above.
+// A one-sided loop is solid inside for queries (rays and points that start in it).
 
 #include <vector>
 
@@ -28,6 +29,8 @@ class EdgeCollider : public Collider {
 
  protected:
   bool BuildShapes(ShapeBuilder& builder) const override;
+  bool HasOutlineArea() const override { return loop && oneSided; }
+  bool OutlineAreaContainsLocal(Vec2 local) const override;
 };
 
 }  // namespace kb

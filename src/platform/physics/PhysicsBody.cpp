@@ -60,6 +60,7 @@ b2Body* PhysicsBody::EnsureBody() {
   def.bullet = bullet;
   def.enabled = IsActiveAndEnabled();
   body_ = world_->impl().world.CreateBody(&def);
+  applied_ = Current();
   seenVersion_ = entity().TransformVersion();
   world_->impl().Register(*this);
   ApplyMass();
@@ -143,8 +144,25 @@ void PhysicsBody::ApplyMass() {
   body_->SetMassData(&md);
 }
 
+void PhysicsBody::ApplyChangedFields() {
+  const Applied now = Current();
+  if (now == applied_) return;
+  // The setters record what they applied, so each one changes only what differs.
+  if (now.bodyType != applied_.bodyType) SetBodyType(now.bodyType);
+  if (now.gravityScale != applied_.gravityScale) SetGravityScale(now.gravityScale);
+  if (now.linearDamping != applied_.linearDamping) SetLinearDamping(now.linearDamping);
+  if (now.angularDamping != applied_.angularDamping)
+    body_->SetAngularDamping(now.angularDamping > 0.0f ? now.angularDamping : 0.0f);
+  if (now.freezeRotation != applied_.freezeRotation) SetFreezeRotation(now.freezeRotation);
+  if (now.bullet != applied_.bullet) SetBullet(now.bullet);
+  if (now.mass != applied_.mass) SetMass(now.mass);
+  applied_ = now;
+}
+
 void PhysicsBody::SyncFromEntity() {
-  if (!body_ || !body_->IsEnabled()) return;
+  if (!body_) return;
+  ApplyChangedFields();
+  if (!body_->IsEnabled()) return;
   const std::uint64_t version = entity().TransformVersion();
   if (version == seenVersion_) return;
   seenVersion_ = version;
@@ -208,6 +226,7 @@ void PhysicsBody::SetRotation(float degrees) {
 
 void PhysicsBody::SetBodyType(BodyType type) {
   bodyType = type;
+  applied_.bodyType = bodyType;
   if (!body_ || body_->GetType() == ToB2(type)) return;
   WakeTouching(body_);
   body_->SetType(ToB2(type));
@@ -216,11 +235,13 @@ void PhysicsBody::SetBodyType(BodyType type) {
 
 void PhysicsBody::SetMass(float newMass) {
   mass = newMass;
+  applied_.mass = mass;
   ApplyMass();
 }
 
 void PhysicsBody::SetGravityScale(float scale) {
   gravityScale = scale;
+  applied_.gravityScale = gravityScale;
   if (body_) {
     body_->SetGravityScale(scale);
     body_->SetAwake(true);
@@ -229,11 +250,13 @@ void PhysicsBody::SetGravityScale(float scale) {
 
 void PhysicsBody::SetLinearDamping(float damping) {
   linearDamping = damping;
+  applied_.linearDamping = linearDamping;
   if (body_) body_->SetLinearDamping(damping > 0.0f ? damping : 0.0f);
 }
 
 void PhysicsBody::SetFreezeRotation(bool freeze) {
   freezeRotation = freeze;
+  applied_.freezeRotation = freezeRotation;
   if (!body_) return;
   body_->SetFixedRotation(freeze);
   ApplyMass();
@@ -241,6 +264,7 @@ void PhysicsBody::SetFreezeRotation(bool freeze) {
 
 void PhysicsBody::SetBullet(bool on) {
   bullet = on;
+  applied_.bullet = bullet;
   if (body_) body_->SetBullet(on);
 }
 

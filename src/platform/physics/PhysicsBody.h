@@ -25,8 +25,8 @@ class PhysicsWorld;
 
 class PhysicsBody : public Component {
  public:
-  // Scene data. Changing these fields directly after creation has no effect; use the
-  // setters below.
+  // Scene data. Writing a field directly takes effect at the next physics step; the
+  // setters below act at once.
   BodyType bodyType = BodyType::Dynamic;
   /// Mass of a dynamic body (the colliders' shapes only spread it for rotation). Values
   /// of 0 or less act as a tiny positive mass on a dynamic body.
@@ -102,7 +102,8 @@ class PhysicsBody : public Component {
   void DetachCollider(Collider& c);
   /// Spreads `mass` over the attached shapes again (after colliders change).
   void ApplyMass();
-  /// Pushes the entity's pose to the body when game code moved the entity.
+  /// Applies fields written directly, and pushes the entity's pose to the body when game
+  /// code moved the entity.
   void SyncFromEntity();
   /// The physics service is going away: drop every Box2D handle without touching it.
   void ForgetWorld();
@@ -115,6 +116,17 @@ class PhysicsBody : public Component {
 
  private:
   void DestroyBody();
+  void ApplyChangedFields();
+  struct Applied {
+    BodyType bodyType = BodyType::Dynamic;
+    float mass = 1.0f, gravityScale = 1.0f, linearDamping = 0.0f, angularDamping = 0.05f;
+    bool freezeRotation = false, bullet = false;
+    bool operator==(const Applied&) const = default;
+  };
+  Applied Current() const {
+    return {bodyType, mass, gravityScale, linearDamping, angularDamping, freezeRotation, bullet};
+  }
+  Applied applied_;
   PhysicsWorld* world_ = nullptr;
   b2Body* body_ = nullptr;
   std::vector<Collider*> colliders_;

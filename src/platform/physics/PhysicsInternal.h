@@ -55,6 +55,8 @@ struct PhysicsWorld::Impl {
   std::vector<Collider*> colliders;
   std::vector<DistanceJoint*> joints;
   std::vector<PlatformEffector*> effectors;
+  /// Colliders made of closed outlines, checked by queries that start inside them.
+  std::vector<Collider*> areaColliders;
   /// Pairs of collider serials that must not meet.
   std::unordered_set<std::uint64_t> ignored;
   std::uint32_t nextSerial = 1;
@@ -74,6 +76,8 @@ struct PhysicsWorld::Impl {
   void FindNewPairs() { const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts(); }
   /// Colliders of `layer`-checked queries: whether `c` passes the mask and trigger policy.
   static bool Passes(const Collider& c, const b2Fixture& f, LayerMask mask, QueryTriggers triggers);
+  /// The first outline-area collider of the mask that contains `point`, or nullptr.
+  Collider* AreaAt(Vec2 point, LayerMask mask, QueryTriggers triggers) const;
 };
 
 }  // namespace kb

@@ -33,7 +33,8 @@ struct PointQuery : b2QueryCallback {
   }
 };
 
-Collider* FindAtPoint(const b2World& world, b2Vec2 p, LayerMask mask, QueryTriggers triggers) {
+Collider* FindAtPoint(const PhysicsWorld::Impl& impl, b2Vec2 p, LayerMask mask, QueryTriggers triggers) {
+  const b2World& world = impl.world;
   PointQuery q;
   q.point = p;
   q.mask = mask;
@@ -42,7 +43,7 @@ Collider* FindAtPoint(const b2World& world, b2Vec2 p, LayerMask mask, QueryTrigg
   box.lowerBound = p - b2Vec2(kPointSlop, kPointSlop);
   box.upperBound = p + b2Vec2(kPointSlop, kPointSlop);
   world.QueryAABB(&q, box);
-  return q.found;
+  return q.found ? q.found : impl.AreaAt(FromB2(p), mask, triggers);
 }
 
 // One walk of the broad-phase tree along the ray: the nearest surface crossed, or, as
@@ -91,7 +92,7 @@ RaycastHit PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, La
   const float length = Clamp(distance, 0.0f, kMaxRayLength);
   if (dir.LengthSquared() == 0.0f || length <= 0.0f) {
     // No ray to walk: only a shape it starts in can be hit.
-    if (Collider* c = FindAtPoint(impl_->world, ToB2(origin), mask, triggers)) {
+    if (Collider* c = FindAtPoint(*impl_, ToB2(origin), mask, triggers)) {
       result.hit = true;
       result.point = origin;
       result.normal = -dir;
@@ -109,6 +110,11 @@ RaycastHit PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, La
   input.p2 = ToB2(origin + dir * length);
   input.maxFraction = 1.0f;
   q.broadPhase->RayCast(&q, input);
+  if (!q.inside)
+    if (Collider* area = impl_->AreaAt(origin, mask, triggers)) {  // inside an outline
+      q.best = area;
+      q.inside = true;
+    }
   if (!q.best) return result;
   result.hit = true;
   result.collider = q.best;
@@ -167,7 +173,7 @@ int PhysicsWorld::OverlapCircle(Vec2 centre, float radius, LayerMask mask, std::
 
 Collider* PhysicsWorld::OverlapPoint(Vec2 point, LayerMask mask, QueryTriggers triggers) const {
   if (!Finite(point)) return nullptr;
-  return FindAtPoint(impl_->world, ToB2(point), mask, triggers);
+  return FindAtPoint(*impl_, ToB2(point), mask, triggers);
 }
 
 }  // namespace kb

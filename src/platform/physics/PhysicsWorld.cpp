@@ -37,6 +37,14 @@ bool PhysicsWorld::Impl::Passes(const Collider& c, const b2Fixture& f, LayerMask
   return mask.Contains(c.entity().layer());
 }
 
+Collider* PhysicsWorld::Impl::AreaAt(Vec2 point, LayerMask mask, QueryTriggers triggers) const {
+  for (Collider* c : areaColliders) {
+    if (c->isTrigger && triggers == QueryTriggers::Ignore) continue;
+    if (mask.Contains(c->entity().layer()) && c->OutlineAreaContains(point)) return c;
+  }
+  return nullptr;
+}
+
 PhysicsWorld::PhysicsWorld(Engine& engine)
     : engine_(engine), impl_(std::make_unique<Impl>(engine, engine.project().gravity)) {
   engine_.physics = this;

@@ -1,5 +1,6 @@
 #include "platform/physics/TileMapCollider.h"
 
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 
@@ -116,6 +117,15 @@ bool TileMapCollider::Outlines(std::vector<std::vector<Vec2>>& loops, std::strin
     if (loop.size() >= 3) loops.push_back(std::move(loop));
   }
   return true;
+}
+
+bool TileMapCollider::OutlineAreaContainsLocal(Vec2 local) const {
+  if (!map) return false;
+  const TiledLayer* l = FindTileLayer(*map, layer);
+  if (!l) return false;
+  const Vec2 cell = map->CellSize();
+  const Vec2 q = local - offset;
+  return SolidGrid(*l).At(static_cast<int>(std::floor(q.x / cell.x)), static_cast<int>(std::floor(q.y / cell.y)));
 }
 
 bool TileMapCollider::BuildShapes(ShapeBuilder& builder) const {

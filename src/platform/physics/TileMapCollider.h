@@ -37,6 +37,8 @@ class TileMapCollider : public Collider {
 
  protected:
   bool BuildShapes(ShapeBuilder& builder) const override;
+  bool HasOutlineArea() const override { return outline; }
+  bool OutlineAreaContainsLocal(Vec2 local) const override;
 };
 
 }  // namespace kb

@@ -41,6 +41,22 @@ TEST_F(BodyTest, GravityScaleDecidesTheFall) {
   EXPECT_LT(hanging.Position().y, -2.0f);
 }
 
+TEST_F(BodyTest, FieldsWrittenDirectlyTakeEffectAtTheNextStep) {
+  Entity& e = Body("Crate", {0, 0}, {1, 1});
+  PhysicsBody& body = BodyOf(e);
+  body.gravityScale = 0.0f;
+  body.mass = 4.0f;
+  Step();
+  body.SetVelocity({0, 0});
+  Step(30);
+  EXPECT_NEAR(e.Position().y, 0.0f, 0.05f) << "no gravity any more";
+  body.AddImpulse({8, 0});
+  EXPECT_NEAR(body.Velocity().x, 2.0f, 1e-4f) << "mass 4";
+  body.bodyType = BodyType::Static;
+  Step();
+  EXPECT_EQ(body.Velocity(), (Vec2{0, 0}));
+}
+
 TEST_F(BodyTest, StaticWithNoMassOnDeathAndDynamicAgainOnRespawn) {
   Entity& player = Body("Player", {0, 3}, {0.5f, 1}, "Player");
   PhysicsBody& body = BodyOf(player);

@@ -147,3 +147,52 @@ TEST_F(EdgeTest, OneSidedStripsBlockOnlyFromTheirOpenSide) {
 
 }  // namespace
 }  // namespace kb::test
+
+namespace kb::test {
+namespace {
+
+TEST_F(TileMapTest, RaysAndPointsThatStartInsideTheGroundHitItAtOnce) {
+  for (bool outline : {true, false}) {
+    SCOPED_TRACE(outline ? "outline" : "boxes");
+    auto& ground = Ground({
+        "..........",
+        "##########",
+        "###....###",
+        "##########",
+    }, outline);
+    const LayerMask mask = Mask({"Ground"});
+    // Feet resting a hair inside the surface (y = 3) still stand on ground.
+    const RaycastHit feet = world().Raycast({1.5f, 2.995f}, {0, -1}, 1, mask);
+    ASSERT_TRUE(feet.hit);
+    EXPECT_EQ(feet.distance, 0.0f);
+    EXPECT_EQ(feet.collider.Get(), &ground);
+    // Deep inside a wall the sight ray sees the wall at once.
+    EXPECT_EQ(world().Raycast({0.5f, 1.5f}, {1, 0}, 5, mask).distance, 0.0f);
+    EXPECT_TRUE(ground.OverlapPoint({8.5f, 0.5f}));
+    EXPECT_FALSE(ground.OverlapPoint({5, 1.5f})) << "the hole is empty";
+    EXPECT_EQ(world().OverlapPoint({5, 1.5f}, mask), nullptr);
+    const RaycastHit fromHole = world().Raycast({5, 1.5f}, {0, -1}, 5, mask);
+    ASSERT_TRUE(fromHole.hit);
+    EXPECT_NEAR(fromHole.distance, 0.5f, 1e-3f) << "the hole's floor";
+    EXPECT_FALSE(world().Raycast({5, 1.5f}, {0, -1}, 5, Mask({"Enemy"})).hit);
+    engine().Remove(ground.entity());
+    Step();
+  }
+}
+
+TEST_F(EdgeTest, AOneSidedLoopIsSolidInside) {
+  Entity& rock = Make("Rock", {10, 0}, "Ground");
+  auto& edge = rock.AddComponent<EdgeCollider>();
+  edge.oneSided = true;
+  edge.loop = true;
+  edge.SetPoints({{0, 0}, {4, 0}, {4, 2}, {0, 2}});
+  EXPECT_TRUE(edge.OverlapPoint({12, 1}));
+  EXPECT_FALSE(edge.OverlapPoint({15, 1}));
+  EXPECT_EQ(world().Raycast({12, 1}, {0, -1}, 5, Mask({"Ground"})).distance, 0.0f);
+  edge.loop = false;
+  edge.Rebuild();
+  EXPECT_FALSE(edge.OverlapPoint({12, 1})) << "an open strip has no inside";
+}
+
+}  // namespace
+}  // namespace kb::test
