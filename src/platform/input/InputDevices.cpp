@@ -161,7 +161,7 @@ bool InputDevices::Apply(const InputEvent& e) {
       return true;
     }
     case InputEventType::WindowSize:
-      if (!(e.x >= 1.0f) || !(e.y >= 1.0f)) return false;
+      if (!(e.x >= 1.0f) || !(e.y >= 1.0f) || windowSize_ == Vec2{e.x, e.y}) return false;
       windowSize_ = {e.x, e.y};
       return true;
     case InputEventType::VirtualButtonDown:

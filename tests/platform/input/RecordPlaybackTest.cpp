@@ -173,15 +173,8 @@ TEST(RecordPlaybackTest, RecordingStartsWithWhatIsAlreadyHeld) {
             "1 window 1280 720\n1 pad 1 connect Test Pad\n1 pad 1 button down dpleft\n1 key down w\n1 key up w\n");
 }
 
-TEST(RecordPlaybackTest, TheGameRecordsWhatItPlaysBack) {
-  test::TempDir dir;
+TEST(RecordPlaybackTest, TheGameRecordsWhatItPlaysBackHeadlessAndInAWindow) {
   const std::string in = std::string(KB_TESTS_DIR) + "/data/input_walk_and_jump.txt";
-  const std::string out = dir.File("again.txt");
-  const std::string command = std::string("'") + KB_EXECUTABLE + "' --headless --frames 70 --seed 3 --data-dir '" +
-                              dir.path() + "' --input '" + in + "' --record '" + out + "' > /dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
   auto events = [](const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream s(text);
@@ -189,13 +182,24 @@ TEST(RecordPlaybackTest, TheGameRecordsWhatItPlaysBack) {
       if (!line.empty() && line[0] != '#') lines.push_back(line);
     return lines;
   };
-  // The recording opens with the window size it had, then holds the same changes.
-  std::vector<std::string> expected = events(ReadFile(in));
-  std::vector<std::string> got = events(ReadFile(out));
-  ASSERT_FALSE(got.empty());
-  EXPECT_EQ(got.front(), "1 window 1280 720");
-  got.erase(got.begin());
-  EXPECT_EQ(got, expected);
+  for (const char* mode : {"--headless", ""}) {
+    SCOPED_TRACE(*mode ? mode : "windowed");
+    test::TempDir dir;
+    const std::string out = dir.File("again.txt");
+    const std::string command = std::string("'") + KB_EXECUTABLE + "' " + mode + " --frames 70 --seed 3 --data-dir '" +
+                                dir.path() + "' --input '" + in + "' --record '" + out + "' > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    // The recording opens with the window size the run had (the file's own line then
+    // changes nothing), then holds the same changes in the same frames.
+    std::vector<std::string> expected = events(ReadFile(in));
+    std::vector<std::string> got = events(ReadFile(out));
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front(), "1 window 1280 720");
+    EXPECT_EQ(expected.front(), "1 window 1280 720");
+    EXPECT_EQ(got, expected);
+  }
 }
 
 }  // namespace
