@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -20,14 +19,21 @@ Font::~Font() {
 std::shared_ptr<Font> Font::LoadAsset(Engine& engine, const std::string& contentPath, std::string& error) {
   const std::string file = engine.assets().Resolve(contentPath, &error);
   if (file.empty()) return nullptr;
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) {
     error = file + ": cannot open the font";
     return nullptr;
   }
   auto font = std::make_shared<Font>();
   font->path = contentPath;
-  font->bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // One read of the whole file (a character at a time costs milliseconds at start-up).
+  const std::streamoff size = in.tellg();
+  font->bytes_.resize(size > 0 ? static_cast<size_t>(size) : 0);
+  in.seekg(0);
+  if (size <= 0 || !in.read(reinterpret_cast<char*>(font->bytes_.data()), size)) {
+    error = file + ": cannot read the font";
+    return nullptr;
+  }
   if (!TTF_WasInit() && TTF_Init() != 0) {
     error = "cannot start the font renderer: " + std::string(TTF_GetError());
     return nullptr;
