@@ -345,7 +345,9 @@ void ContactTracker::DispatchSide(Kind kind, Collider& self, Collider& other, co
 
 void ContactTracker::EndAllFor(Collider& c) {
   if (c.pairCount == 0) return;
-  std::vector<Event> ending;
+  // A leave hook may switch off another collider and come back here: each call works
+  // on its own tail of the shared buffer, so nothing is allocated once it has grown.
+  const size_t start = ending_.size();
   for (size_t i = 0; i < pairs_.size();) {
     Pair& p = pairs_[i];
     if (p.a != &c && p.b != &c) {
@@ -353,12 +355,17 @@ void ContactTracker::EndAllFor(Collider& c) {
       continue;
     }
     if (p.reported)
-      ending.push_back({p.trigger ? Kind::TriggerLeave : Kind::CollisionEnd, p.key, p.serial, p.a, p.b, p.data});
+      ending_.push_back({p.trigger ? Kind::TriggerLeave : Kind::CollisionEnd, p.key, p.serial, p.a, p.b, p.data});
     Erase(p.key);  // moves the last pair into slot i
   }
+  const size_t end = ending_.size();
   for (Kind kind : {Kind::TriggerLeave, Kind::CollisionEnd})
-    for (const Event& e : ending)
-      if (e.kind == kind) DeliverEvent(e);
+    for (size_t i = start; i < end; ++i)
+      if (ending_[i].kind == kind) {
+        const Event e = ending_[i];  // the buffer may grow during the hooks
+        DeliverEvent(e);
+      }
+  ending_.resize(start);
 }
 
 }  // namespace kb

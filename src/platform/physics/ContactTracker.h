@@ -100,6 +100,7 @@ class ContactTracker : public b2ContactListener, public b2ContactFilter {
   std::vector<std::uint64_t> dirty_;
   std::vector<std::uint64_t> swept_;
   std::vector<Event> events_;
+  std::vector<Event> ending_;  // EndAllFor's scratch, shared by nested calls
   std::unordered_map<b2Contact*, EffectorContact> effectorContacts_;
   std::uint64_t nextPairSerial_ = 1;
 };

@@ -1,5 +1,6 @@
 // Physics components built from scene data, and the problems bad data reports.
 
+#include "platform/core/Template.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/DistanceJoint.h"
 #include "platform/physics/EdgeCollider.h"
@@ -56,6 +57,25 @@ TEST_F(SceneDataTest, EveryComponentReadsItsFieldsFromTheScene) {
   EXPECT_NEAR(effector.SurfaceUp().y, -1.0f, 1e-5f);
   EXPECT_TRUE(world().OverlapPoint({3, 3}, Mask({"Ground"})));
   EXPECT_TRUE(world().Raycast({-4, 5}, {0, -1}, 10, Mask({"Ground"})).hit);
+}
+
+TEST_F(SceneDataTest, TemplatesInstantiateWithTheirBodyWhereTheyAreSpawned) {
+  auto coin = Template::FromJson(nlohmann::json::parse(R"({"name": "Coin", "layer": "Pickup", "components": [
+      {"type": "PhysicsBody", "gravityScale": 0},
+      {"type": "CircleCollider", "radius": 0.25}],
+    "children": [{"name": "Magnet", "components": [{"type": "CircleCollider", "radius": 1.5, "isTrigger": true}]}]
+  })"), "templates/coin.json");
+  Entity* e = engine().Instantiate(*coin, {4, 2});
+  ASSERT_NE(e, nullptr);
+  auto& body = *e->GetComponent<PhysicsBody>();
+  EXPECT_EQ(body.Position(), (Vec2{4, 2}));
+  body.AddImpulse({-3, 5});  // loot is flung the moment it appears
+  EXPECT_EQ(body.Velocity(), (Vec2{-3, 5}));
+  EXPECT_EQ(e->FindChild("Magnet")->GetComponent<Collider>()->AttachedBody(), &body);
+  EXPECT_EQ(world().OverlapPoint({4, 2}, Mask({"Pickup"})), e->GetComponent<Collider>());
+  Step(30);
+  EXPECT_NEAR(e->Position().x, 4.0f - 1.5f, 0.01f);
+  EXPECT_NEAR(e->FindChild("Magnet")->Position().y, 2.0f + 2.5f, 0.01f) << "children move with the body";
 }
 
 TEST_F(SceneDataTest, BadFieldsAreReportedWithFileEntityComponentAndField) {
