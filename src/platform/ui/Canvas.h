@@ -9,7 +9,9 @@
 // blending (in log space) the width ratio and the height ratio to the reference: `match`
 // 0 follows the width, 1 the height, 0.5 both equally (so a 720x1280 phone shows the same
 // unit size as a 1280x720 monitor). "ConstantPixelSize" keeps `scaleFactor` pixels per unit.
-// Canvases draw in increasing `sortingOrder` (ties in scene order), above the world.
+// Canvases draw in increasing `sortingOrder` above the world; of two with the same order,
+// the one enabled later (a screen just opened) is on top. A
+// canvas inside another is laid out and drawn as part of the outer one.
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"

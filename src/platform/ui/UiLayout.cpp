@@ -142,8 +142,10 @@ void UiSystem::Layout() {
     if (parent && parent->GetComponentInParent<Canvas>()) continue;
     sorted_.push_back(c);
   }
-  std::stable_sort(sorted_.begin(), sorted_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // A stable insertion sort: a handful of canvases, and no buffer to allocate per frame.
+  for (size_t i = 1; i < sorted_.size(); ++i)
+    for (size_t j = i; j > 0 && sorted_[j]->sortingOrder < sorted_[j - 1]->sortingOrder; --j)
+      std::swap(sorted_[j], sorted_[j - 1]);
 
   // Widgets place their parts first (a slider's fill, a toggle's check mark).
   selectables_.clear();
