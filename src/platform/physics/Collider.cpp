@@ -108,6 +108,7 @@ void Collider::BuildFixtures() {
   def.restitution = bounciness > 0.0f ? bounciness : 0.0f;
   def.density = 1.0f;  // spreads the body's mass for rotation; PhysicsBody sets the total
   def.isSensor = isTrigger;
+  builtTrigger_ = isTrigger;
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
   ShapeBuilder builder(*attachedTo_, def, {pose_.position, pose_.rotation, pose_.scale}, fixtures_);
   if (!BuildShapes(builder)) {
@@ -153,6 +154,12 @@ void Collider::Detach() {
 
 void Collider::Rebuild() {
   if (!attached_) return;
+  if (isTrigger != builtTrigger_) {
+    // A trigger and a solid shape make different contacts: end the old ones properly.
+    Detach();
+    Attach();
+    return;
+  }
   // Contacts that go on touching the new shape carry on without hooks.
   DestroyFixtures();
   BuildFixtures();
@@ -182,11 +189,7 @@ void Collider::SyncFromEntity() {
 void Collider::SetTrigger(bool trigger) {
   if (trigger == isTrigger) return;
   isTrigger = trigger;
-  // A trigger and a solid shape make different contacts: end the old ones properly.
-  if (attached_) {
-    Detach();
-    Attach();
-  }
+  Rebuild();
 }
 
 void Collider::SetOffset(Vec2 newOffset) {

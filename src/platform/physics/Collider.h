@@ -133,6 +133,7 @@ class Collider : public Component {
   std::uint32_t serial_ = 0;
   bool attached_ = false;
   bool inAreaList_ = false;
+  bool builtTrigger_ = false;  // isTrigger when the fixtures were made
   std::string shapeError_;  // the last problem reported, so it is logged once
 };
 

@@ -128,6 +128,12 @@ void PhysicsBody::AttachCollider(Collider& c) {
 
 void PhysicsBody::DetachCollider(Collider& c) { std::erase(colliders_, &c); }
 
+bool PhysicsBody::HasTriggers() const {
+  for (const Collider* c : colliders_)
+    if (c->isTrigger && c->IsInWorld()) return true;
+  return false;
+}
+
 void PhysicsBody::ApplyMass() {
   if (!body_ || body_->GetType() != b2_dynamicBody) return;
   body_->ResetMassData();

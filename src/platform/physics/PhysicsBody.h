@@ -36,9 +36,10 @@ class PhysicsBody : public Component {
   float angularDamping = 0.05f;
   /// The body never rotates (characters).
   bool freezeRotation = false;
-  /// Continuous collision against moving bodies too, and swept trigger contacts: for
-  /// small fast bodies (shurikens, bullets). Against static colliders every body is
-  /// continuous.
+  /// Continuous collision against moving bodies too, for small fast solid bodies
+  /// (bullets). Against static colliders every body is continuous, and the trigger areas
+  /// of every moving body are swept along each step, so a fast shuriken meets what it
+  /// passes either way.
   bool bullet = false;
   /// The renderer draws the entity between its last two physics poses.
   bool interpolate = true;
@@ -100,6 +101,8 @@ class PhysicsBody : public Component {
   b2Body* b2body() const { return body_; }
   void AttachCollider(Collider& c);
   void DetachCollider(Collider& c);
+  /// Whether a trigger collider is attached (its motion is swept each step).
+  bool HasTriggers() const;
   /// Spreads `mass` over the attached shapes again (after colliders change).
   void ApplyMass();
   /// Applies fields written directly, and pushes the entity's pose to the body when game

@@ -12,12 +12,6 @@ namespace kb {
 
 namespace {
 
-bool HasTrigger(const b2Body& body) {
-  for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext())
-    if (f->IsSensor()) return true;
-  return false;
-}
-
 // Whether shape child `childA` moving along `sweepA` meets the still shape child of `b`.
 bool SweptTouch(const b2Fixture& a, int childA, const b2Sweep& sweepA, const b2Fixture& b, int childB) {
   b2TOIInput input;
@@ -40,7 +34,8 @@ bool SweptTouch(const b2Fixture& a, int childA, const b2Sweep& sweepA, const b2F
 void SweepStart(PhysicsWorld::Impl& impl) {
   for (PhysicsBody* pb : impl.bodies) {
     b2Body* body = pb->b2body();
-    pb->sweepArmed = pb->bullet && body && body->IsEnabled() && body->GetType() != b2_staticBody && HasTrigger(*body);
+    pb->sweepArmed = pb->HasTriggers() && body && body->IsEnabled() && body->GetType() != b2_staticBody &&
+                     body->IsAwake();
     if (!pb->sweepArmed) continue;
     pb->sweepFrom = FromB2(body->GetWorldCenter());
     pb->sweepFromAngle = body->GetAngle();

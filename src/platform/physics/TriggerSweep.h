@@ -2,8 +2,9 @@
 // Private to the physics service. Box2D sweeps solid shapes against each other so fast
 // bodies do not tunnel, but trigger areas only test overlap at the end of each step: a
 // shuriken (a small trigger) at 40 units per second moves 0.67 units a step and would
-// skip a thin enemy. For bodies marked `bullet` that carry triggers, these functions
-// sweep each trigger shape along the step's motion and report what it passed through.
+// skip a thin enemy. For moving bodies that carry triggers, these functions sweep each
+// trigger shape that moved farther than half its size along the step's motion and
+// report what it passed through.
 
 #include "platform/physics/PhysicsWorld.h"
 

@@ -183,6 +183,7 @@ struct ProjectileCase {
   bool projectileIsTrigger;
   bool wallIsDynamic;
   bool wallIsTrigger;
+  bool bulletFlag = true;
 };
 
 TEST_F(BodyTest, FastSmallProjectilesDoNotPassThroughThinWalls) {
@@ -191,6 +192,7 @@ TEST_F(BodyTest, FastSmallProjectilesDoNotPassThroughThinWalls) {
       {"solid bullet, dynamic wall", false, true, false},
       {"trigger shuriken, static wall", true, false, false},
       {"trigger shuriken, thin enemy trigger", true, true, true},
+      {"trigger shuriken without the bullet flag", true, true, false, false},
   };
   for (const ProjectileCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -208,7 +210,7 @@ TEST_F(BodyTest, FastSmallProjectilesDoNotPassThroughThinWalls) {
     Entity& shot = Make("Shot", {0, 0}, "Projectile");
     auto& body = shot.AddComponent<PhysicsBody>();
     body.SetGravityScale(0);
-    body.SetBullet(true);
+    body.SetBullet(c.bulletFlag);
     auto& circle = shot.AddComponent<CircleCollider>();
     circle.isTrigger = c.projectileIsTrigger;
     circle.SetRadius(0.1f);
