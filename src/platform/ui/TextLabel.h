@@ -8,7 +8,10 @@
 // wider than the rectangle wraps at spaces when `wrap` is on; "\n" always breaks a line.
 // `font` is a content path of a font file; empty takes the game's default font.
 
+#include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -38,6 +41,22 @@ class TextLabel : public Component {
   void SetColor(Color c) { color = c; }
   /// Sets the size in canvas units; negative sizes are taken as 0.
   void SetFontSize(float size) { fontSize = size < 0.0f ? 0.0f : size; }
+
+  /// Platform-internal: how the text was broken into lines at the last drawing (offset
+  /// and length of each line), kept until the text, font, width or size changes, so a
+  /// steady frame measures nothing.
+  struct LineCache {
+    std::string text;
+    std::string font;
+    float width = -1.0f;
+    float size = -1.0f;
+    bool wrap = true;
+    std::vector<std::pair<size_t, size_t>> lines;
+  };
+  LineCache& lineCache() const { return lineCache_; }
+
+ private:
+  mutable LineCache lineCache_;
 };
 
 /// Horizontal position 0 (left), 0.5 (centre) or 1 (right) of an alignment.

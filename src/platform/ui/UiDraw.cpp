@@ -106,8 +106,7 @@ void UiSystem::BuildDrawList() {
       c.entity = n.entity;
       c.rect = n.screen;
       c.color = color;
-      c.text = &n.label->text;
-      c.font = &n.label->font;
+      c.label = n.label;
       c.fontSize = n.label->fontSize * n.scale;
       c.alignment = n.label->alignment;
       c.wrap = n.label->wrap;
@@ -181,38 +180,50 @@ void UiSystem::SubmitToOverlay() {
 }
 
 void UiSystem::DrawText(ScreenOverlay& overlay, const UiDrawCommand& c) {
-  static const std::string noFont;
-  const std::shared_ptr<Font> font = FontFor(c.font ? *c.font : noFont);
-  if (!font || !c.text) return;
-  const std::string_view text = *c.text;
-  // Break at "\n", and at spaces where a line would pass the rectangle's width.
-  lines_.clear();
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view paragraph = text.substr(start, end - start);
-    while (c.wrap && !paragraph.empty() && overlay.MeasureText(paragraph, font, c.fontSize).x > c.rect.w) {
-      size_t cut = std::string_view::npos;
-      for (size_t space = paragraph.find(' '); space != std::string_view::npos; space = paragraph.find(' ', space + 1)) {
-        if (overlay.MeasureText(paragraph.substr(0, space), font, c.fontSize).x > c.rect.w) break;
-        cut = space;
+  if (!c.label) return;
+  const std::shared_ptr<Font> font = FontFor(c.label->font);
+  if (!font) return;
+  const std::string_view text = c.label->text;
+  TextLabel::LineCache& cache = c.label->lineCache();
+  if (cache.text != text || cache.font != c.label->font || cache.width != c.rect.w || cache.size != c.fontSize ||
+      cache.wrap != c.wrap) {
+    cache.text = text;
+    cache.font = c.label->font;
+    cache.width = c.rect.w;
+    cache.size = c.fontSize;
+    cache.wrap = c.wrap;
+    cache.lines.clear();
+    // Break at "\n", and at spaces where a line would pass the rectangle's width.
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string_view::npos) end = text.size();
+      size_t from = start;
+      std::string_view paragraph = text.substr(start, end - start);
+      while (c.wrap && !paragraph.empty() && overlay.MeasureText(paragraph, font, c.fontSize).x > c.rect.w) {
+        size_t cut = std::string_view::npos;
+        for (size_t space = paragraph.find(' '); space != std::string_view::npos;
+             space = paragraph.find(' ', space + 1)) {
+          if (overlay.MeasureText(paragraph.substr(0, space), font, c.fontSize).x > c.rect.w) break;
+          cut = space;
+        }
+        if (cut == std::string_view::npos) break;  // one long word: let it overflow
+        cache.lines.emplace_back(from, cut);
+        from += cut + 1;
+        paragraph = paragraph.substr(cut + 1);
       }
-      if (cut == std::string_view::npos) break;  // one long word: let it overflow
-      lines_.push_back(paragraph.substr(0, cut));
-      paragraph = paragraph.substr(cut + 1);
+      cache.lines.emplace_back(from, paragraph.size());
+      start = end + 1;
     }
-    lines_.push_back(paragraph);
-    start = end + 1;
   }
   const float lineHeight = c.fontSize * kLineSpacing;
-  const float total = lineHeight * static_cast<float>(lines_.size());
+  const float total = lineHeight * static_cast<float>(cache.lines.size());
   const float ax = AlignmentX(c.alignment), ay = AlignmentY(c.alignment);
   float y = c.rect.y + (c.rect.h - total) * ay + (lineHeight - c.fontSize) * 0.5f;
   const float x = c.rect.x + c.rect.w * ax;
   const TextAlign align = ax < 0.25f ? TextAlign::Left : (ax > 0.75f ? TextAlign::Right : TextAlign::Center);
-  for (std::string_view line : lines_) {
-    overlay.Text(line, font, c.fontSize, {x, y}, c.color, align);
+  for (const auto& [offset, length] : cache.lines) {
+    overlay.Text(text.substr(offset, length), font, c.fontSize, {x, y}, c.color, align);
     y += lineHeight;
   }
 }

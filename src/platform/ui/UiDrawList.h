@@ -31,8 +31,7 @@ struct UiDrawCommand {
   Rect source{0.0f, 0.0f, 1.0f, 1.0f};  ///< fraction of the frame, origin top-left
   float borderScale = 1.0f;
   int borderPixels = 0;  ///< nine-slice border in sprite pixels; 0: the frame's own
-  const std::string* text = nullptr;  ///< valid until the next layout
-  const std::string* font = nullptr;
+  const TextLabel* label = nullptr;  ///< the label drawn; valid until the next layout
   float fontSize = 0.0f;
   TextAlignment alignment = TextAlignment::MiddleCenter;
   bool wrap = true;

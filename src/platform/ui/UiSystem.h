@@ -165,7 +165,6 @@ class UiSystem : public EngineService {
   std::vector<std::uint8_t> padSubmit_, padCancel_;
 
   std::vector<std::pair<std::string, std::shared_ptr<Font>>> fonts_;
-  std::vector<std::string_view> lines_;
 
   const InputDevices* devices_ = nullptr;
   std::function<void(const InputEvent&)> virtualSink_;
