@@ -30,8 +30,9 @@ class Canvas : public Component {
   float scaleFactor = 1.0f;
   /// Drawing and hit-testing order between canvases; higher is on top.
   int sortingOrder = 0;
-  /// When false, keyboard and gamepad focus never moves onto this canvas's widgets (the
-  /// in-game controls, whose keys belong to the player).
+  /// When false, keyboard and gamepad focus does not move onto this canvas's widgets
+  /// (the in-game controls, whose keys belong to the player), except inside an open
+  /// modal UiPanel (a pause screen on the same canvas is still a menu).
   bool navigation = true;
 
   /// Pixels per canvas unit for a screen of `screenSize` pixels (always > 0).

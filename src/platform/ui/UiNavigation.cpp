@@ -115,18 +115,22 @@ Selectable* UiSystem::DefaultFocus() const {
 }
 
 void UiSystem::ValidateFocus() {
+  // An open modal panel takes the focus even on a canvas with navigation off: a level's
+  // in-game canvas keeps its keys for the player, but its pause screen is a menu.
   Entity* scope = nullptr;
   for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it)
-    if (it->panel && it->panel->modal && it->navigation && !it->hidden) {
+    if (it->panel && it->panel->modal && !it->hidden) {
       scope = it->entity;
       break;
     }
   candidates_.clear();
   for (Selectable* s : selectables_) {
     if (!s->IsUsable() || !s->navigable) continue;
-    const Canvas* canvas = s->entity().GetComponentInParent<Canvas>();
-    if (canvas && !canvas->navigation) continue;
-    if (scope && !IsUnder(s->entity(), *scope)) continue;
+    if (scope) {
+      if (!IsUnder(s->entity(), *scope)) continue;
+    } else if (const Canvas* canvas = s->entity().GetComponentInParent<Canvas>(); canvas && !canvas->navigation) {
+      continue;
+    }
     const Rect r = ScreenRectOf(*s);
     if (r.w <= 0.0f || r.h <= 0.0f) continue;
     candidates_.push_back(s);

@@ -15,7 +15,8 @@
 // PointerConsumed() first, so a click on a button is never also a click in the world.
 //
 // Keyboard and gamepad: arrows, WASD, the d-pad and the left stick move the focus
-// between usable widgets of canvases with navigation on (repeating while held); Enter,
+// between usable widgets (repeating while held): those of the modal panel in front when
+// one is open, else those of canvases with navigation on; Enter,
 // Space and gamepad south press the focused widget; Escape and gamepad east run the
 // front panel's cancel hook. The focus frame shows from the first key or button on and
 // hides again when the mouse moves or a finger touches.

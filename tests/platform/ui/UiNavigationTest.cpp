@@ -158,6 +158,35 @@ TEST_F(UiNavigationTest, MovingTheMouseHidesTheFocusFrame) {
   EXPECT_FALSE(ui().FocusVisible());
 }
 
+// A level's in-game canvas has navigation off, but its pause screen (a modal panel on the
+// same canvas) is a menu while it is open.
+TEST_F(UiTest, APauseScreenOnTheInGameCanvasIsNavigable) {
+  Load(R"({"entities": [
+    {"name": "Probe", "components": [{"type": "UiProbe"}]},
+    {"name": "HUD", "components": [{"type": "Canvas", "navigation": false}], "children": [
+      {"name": "Pause", "components": [{"type": "UiRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "size": [80, 80]},
+         {"type": "Image"}, {"type": "Button"}]},
+      {"name": "Pause Screen", "active": false, "components": [{"type": "UiRect", "size": [500, 400]}, {"type": "Image"},
+         {"type": "UiPanel", "defaultFocus": "HUD/Pause Screen/Resume"}], "children": [
+        {"name": "Restart", "components": [{"type": "UiRect", "position": [0, 80], "size": [200, 60]}, {"type": "Image"}, {"type": "Button"}]},
+        {"name": "Resume", "components": [{"type": "UiRect", "position": [0, 0], "size": [200, 60]}, {"type": "Image"},
+           {"type": "Button", "onClick": [{"entity": "Probe", "component": "UiProbe", "op": "Clicked"}]}]}
+      ]}
+    ]}]})");
+  EXPECT_FALSE(ui().NavigationActive()) << "in play the keys are the player's";
+  game->FindPath("HUD/Pause Screen")->SetActive(true);
+  game->SetTimeScale(0.0f);
+  game.Step();
+  EXPECT_TRUE(ui().NavigationActive());
+  EXPECT_EQ(FocusedName(), "Resume");
+  Key(KeyCode::UpArrow);  // shows the focus
+  Key(KeyCode::UpArrow);
+  EXPECT_EQ(FocusedName(), "Restart");
+  Key(KeyCode::DownArrow);
+  Key(KeyCode::Enter);
+  EXPECT_EQ(Get<UiProbe>("Probe").clicks, 1);
+}
+
 // A wide slider right below a button, off to one side, and a small switch further down
 // that lines up with the button's centre: Down goes to the row right below.
 TEST_F(UiTest, DownGoesToTheRowRightBelowNotTheNearestCentre) {
