@@ -70,8 +70,24 @@ void LoadContext::RunDeferred() {
 }
 
 Entity* LoadContext::ResolvePath(std::string_view path) const {
-  if (path == ".") return self;
-  if (path.starts_with("./")) return self ? self->FindChild(path.substr(2)) : nullptr;
+  if (path == "." || path == ".." || path.starts_with("./") || path.starts_with("../")) {
+    // Relative to the entity being loaded: "." itself, ".." its parent, names its children.
+    Entity* e = self;
+    while (e && !path.empty()) {
+      const size_t slash = path.find('/');
+      const std::string_view part = path.substr(0, slash);
+      const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+      if (part == "..") {
+        // Above a root entity lies the scene: the rest names a root and its descendants.
+        if (!e->parent()) return rest.empty() ? nullptr : ResolvePath(rest);
+        e = e->parent();
+      } else if (part != "." && !part.empty()) {
+        e = e->FindChild(part);
+      }
+      path = rest;
+    }
+    return e;
+  }
   const size_t slash = path.find('/');
   const std::string_view first = path.substr(0, slash);
   for (Entity* root : roots) {

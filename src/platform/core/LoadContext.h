@@ -58,8 +58,9 @@ class LoadContext {
   /// that had no lookup roots get `roots`.
   void AdoptDeferred(LoadContext& nested, const std::vector<Entity*>& roots);
 
-  /// The entity named by `path`: "." is the entity being loaded, "./A/B" a descendant
-  /// of it, "A/B" a path from the roots (then from the whole scene). nullptr if none.
+  /// The entity named by `path`: "." is the entity being loaded, ".." its parent, "./A/B"
+  /// a descendant of it ("../Sibling" and "../.." work too), "A/B" a path from the roots
+  /// (then from the whole scene). nullptr if none.
   Entity* ResolvePath(std::string_view path) const;
 
   /// The index of a physics layer by name, or -1 (reported) when the project has none.

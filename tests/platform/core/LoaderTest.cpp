@@ -74,7 +74,8 @@ TEST_F(LoaderTest, FieldsOfEveryKindAreRead) {
      "components": [{"type": "LoaderProbe", "count": 3, "speed": 2, "flag": true, "text": "hi",
                      "point": [0.5, -1], "tint": "#ff000080", "mood": "Angry", "list": [4, 5],
                      "mask": ["Ground", "Destructible"], "target": "B/Inner", "partner": "B"}]},
-    {"name": "B", "components": [{"type": "LoaderProbe"}], "children": [{"name": "Inner"}]}
+    {"name": "B", "components": [{"type": "LoaderProbe"}], "children": [{"name": "Inner",
+      "components": [{"type": "LoaderProbe", "target": "../../A", "partner": ".."}]}]}
   ]})"));
   EXPECT_TRUE(game->LastLoadProblems().empty());
   Entity* a = game.Find("A");
@@ -95,6 +96,9 @@ TEST_F(LoaderTest, FieldsOfEveryKindAreRead) {
   EXPECT_FALSE(p->mask.Contains(game->project().LayerIndex("Player")));
   EXPECT_EQ(p->target.Get(), game.Find("Inner"));
   EXPECT_EQ(p->partner.Get(), Probe("B"));
+  // Relative paths climb with "..".
+  EXPECT_EQ(Probe("Inner")->target.Get(), a);
+  EXPECT_EQ(Probe("Inner")->partner.Get(), Probe("B"));
 }
 
 TEST_F(LoaderTest, EventHooksCallOperationsWithTheirArguments) {
