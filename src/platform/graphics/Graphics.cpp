@@ -374,7 +374,7 @@ void Graphics::Render() {
       Log::Info("first frame presented after " + std::to_string(MillisecondsSinceStart()) + " ms");
     }
   } else {
-    // Offscreen: draw the queued work now rather than letting it pile up until a read.
+    // Offscreen: draw the queued work now, not at the start of the next frame.
     SDL_RenderFlush(renderer_);
   }
 }
