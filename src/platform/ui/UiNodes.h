@@ -40,6 +40,7 @@ struct UiSystem::PointerState {
   bool seen = false;            // listed by the devices this frame
   bool consumed = false;
   Vec2 screen;
+  float scale = 1.0f;           // screen units per canvas unit where the press began
   Ref<Selectable> pressed;
   Ref<TouchButton> button;
   Ref<TouchStick> stick;

@@ -163,6 +163,7 @@ void UiSystem::PointerDown(PointerState& state, Vec2 screen) {
   int index = hit;
   while (nodes_[static_cast<size_t>(index)].entity != receiver) index = nodes_[static_cast<size_t>(index)].parent;
   const Node& n = nodes_[static_cast<size_t>(index)];
+  state.scale = n.scale > 0.0f ? n.scale : 1.0f;
   if (n.touchStick) {
     if (n.touchStick->Grab(state.id, ToCanvas(n, screen))) {
       state.stick = n.touchStick;
@@ -195,15 +196,11 @@ void UiSystem::PointerMove(PointerState& state, Vec2 screen) {
       state.pressed.Reset();
       return;
     }
-    const Canvas* canvas = s->entity().GetComponentInParent<Canvas>();
-    const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
-    s->OnPointerDrag({screen.x / scale, (ScreenSize().y - screen.y) / scale});
+    s->OnPointerDrag({screen.x / state.scale, (ScreenSize().y - screen.y) / state.scale});
     dirty_ = true;
   }
   if (TouchStick* stick = state.stick.Get()) {
-    const Canvas* canvas = stick->entity().GetComponentInParent<Canvas>();
-    const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
-    const Vec2 v = stick->Drag({screen.x / scale, (ScreenSize().y - screen.y) / scale});
+    const Vec2 v = stick->Drag({screen.x / state.scale, (ScreenSize().y - screen.y) / state.scale});
     if (!(v == state.lastStick)) {
       state.lastStick = v;
       SendVirtual(InputEvent::Of(InputEventType::VirtualStick, state.id, v.x, v.y));
