@@ -168,6 +168,14 @@ int PhysicsWorld::OverlapCircle(Vec2 centre, float radius, LayerMask mask, std::
   box.lowerBound = ToB2(centre) - b2Vec2(radius, radius);
   box.upperBound = ToB2(centre) + b2Vec2(radius, radius);
   impl_->world.QueryAABB(&q, box);
+  // A circle wholly inside an outline (tile-map ground) meets none of its edges.
+  for (Collider* c : impl_->areaColliders) {
+    if (c->queryStamp == q.stamp || (c->isTrigger && triggers == QueryTriggers::Ignore)) continue;
+    if (mask.Contains(c->entity().layer()) && c->OutlineAreaContains(centre)) {
+      c->queryStamp = q.stamp;
+      out.push_back(c);
+    }
+  }
   return static_cast<int>(out.size());
 }
 

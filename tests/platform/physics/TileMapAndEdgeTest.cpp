@@ -175,6 +175,9 @@ TEST_F(TileMapTest, RaysAndPointsThatStartInsideTheGroundHitItAtOnce) {
     ASSERT_TRUE(fromHole.hit);
     EXPECT_NEAR(fromHole.distance, 0.5f, 1e-3f) << "the hole's floor";
     EXPECT_FALSE(world().Raycast({5, 1.5f}, {0, -1}, 5, Mask({"Enemy"})).hit);
+    std::vector<Collider*> found;
+    EXPECT_EQ(world().OverlapCircle({8.5f, 1.5f}, 0.3f, mask, found), 1) << "a circle deep in the ground";
+    EXPECT_EQ(world().OverlapCircle({5, 1.5f}, 0.3f, mask, found), 0) << "a circle in the hole";
     engine().Remove(ground.entity());
     Step();
   }
