@@ -160,6 +160,17 @@ TEST_F(UiTouchControlsTest, LoadingAnotherSceneLetsGoOfHeldControls) {
   EXPECT_EQ(devices().PadButton(GamepadButton::North), 0.0f);
 }
 
+TEST_F(UiTest, TheLevelBindsThePauseButtonOfTheTemplate) {
+  Load(R"({"entities": [
+    {"name": "Probe", "components": [{"type": "UiProbe"}]},
+    {"name": "Touch Controls", "template": "templates/touch_controls.json", "overrides": {
+      "Pause Button:Button": {"onClick": [{"entity": "Probe", "component": "UiProbe", "op": "Clicked"}]}}}
+  ]})");
+  const Rect pause = Get<UiRect>("Touch Controls/Pause Button").ScreenRect();
+  Click({pause.x + pause.w / 2, pause.y + pause.h / 2});
+  EXPECT_EQ(Get<UiProbe>("Probe").clicks, 1);
+}
+
 TEST(UiTouchContent, AnUnknownGamepadButtonIsReportedWithItsPlace) {
   TestGame game;
   game.LoadScene(R"({"entities": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
