@@ -64,6 +64,9 @@ void InputSystem::FocusChanged(bool focused) {
   for (KeyCode key : devices_.HeldKeys()) QueueEvent(InputEvent::Key(key, false));
   for (int b = 0; b < 3; ++b)
     if (devices_.MouseButtonHeld(b)) QueueEvent(InputEvent::Of(InputEventType::MouseButtonUp, b));
+  // A phone sent to the background may never report its fingers lifting.
+  for (const Pointer& p : devices_.Pointers())
+    if (p.held && p.id != kMousePointerId) QueueEvent(InputEvent::Of(InputEventType::TouchUp, p.id, -1.0f, -1.0f));
 }
 
 void InputSystem::Apply(const InputEvent& e) {
@@ -153,6 +156,14 @@ bool InputSystem::StartRecording(const std::string& path) {
         recorder_.Write(1, InputEvent::PadAxisChange(slot, static_cast<GamepadAxis>(a), pad.axes[static_cast<size_t>(a)]));
   }
   for (KeyCode key : devices_.HeldKeys()) recorder_.Write(1, InputEvent::Key(key, true));
+  const Vec2 mouse = devices_.MousePosition();
+  if (mouse != Vec2{}) recorder_.Write(1, InputEvent::Of(InputEventType::MouseMove, 0, mouse.x, mouse.y));
+  for (int b = 0; b < 3; ++b)
+    if (devices_.MouseButtonHeld(b)) recorder_.Write(1, InputEvent::Of(InputEventType::MouseButtonDown, b));
+  for (const Pointer& p : devices_.Pointers()) {
+    if (!p.held || p.id == kMousePointerId) continue;
+    recorder_.Write(1, InputEvent::Of(InputEventType::TouchDown, p.id, p.position.x / window.x, p.position.y / window.y));
+  }
   Log::Info("recording input into " + path);
   return true;
 }

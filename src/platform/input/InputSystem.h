@@ -47,8 +47,8 @@ class InputSystem : public EngineService {
   void BeginFrame() override;
   /// Writes the frame's recorded lines to disk.
   void EndFrame() override;
-  /// Losing focus releases every key and mouse button (a key let go in another window
-  /// must not stay held here).
+  /// Losing focus releases every key, mouse button and finger (a key let go in another
+  /// window must not stay held here).
   void FocusChanged(bool focused) override;
 
   /// The window-system side of the service, for the application to forward events to;

@@ -257,12 +257,16 @@ TEST_F(BasicInputTest, StickDeadZoneIsRadialAndRescaled) {
 TEST_F(BasicInputTest, LosingFocusReleasesKeysAndMouseButtons) {
   Key(KeyCode::D, true);
   Event(InputEventType::MouseButtonDown, 1);
+  Event(InputEventType::TouchDown, 3, 0.5f, 0.5f);
   Step();
   game->SetFocused(false);
   Step();
   EXPECT_FALSE(input->GetKey(KeyCode::D));
   EXPECT_TRUE(input->GetKeyUp(KeyCode::D));
   EXPECT_FALSE(input->GetMouseButton(1));
+  ASSERT_EQ(input->Pointers().size(), 1u);
+  EXPECT_TRUE(input->Pointers()[0].wentUp);
+  EXPECT_EQ(input->Pointers()[0].position, (Vec2{640, 360}));  // lifted where it was
 }
 
 }  // namespace

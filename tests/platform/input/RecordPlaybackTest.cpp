@@ -163,6 +163,7 @@ TEST(RecordPlaybackTest, RecordingStartsWithWhatIsAlreadyHeld) {
   f.Connect(1);
   f.Pad(1, GamepadButton::DpadLeft, true);
   f.Key(KeyCode::W, true);
+  f.Event(InputEventType::TouchDown, 2, 0.25f, 0.5f);
   f.Step();
   ASSERT_TRUE(f.input->StartRecording(dir.File("held.txt")));
   f.Key(KeyCode::W, false);
@@ -170,7 +171,8 @@ TEST(RecordPlaybackTest, RecordingStartsWithWhatIsAlreadyHeld) {
   f.input->StopRecording();
   EXPECT_EQ(ReadFile(dir.File("held.txt")),
             "# Kagebana input, recorded with seed 1; frame 1 is the first frame\n"
-            "1 window 1280 720\n1 pad 1 connect Test Pad\n1 pad 1 button down dpleft\n1 key down w\n1 key up w\n");
+            "1 window 1280 720\n1 pad 1 connect Test Pad\n1 pad 1 button down dpleft\n1 key down w\n"
+            "1 touch down 2 0.25 0.5\n1 key up w\n");
 }
 
 TEST(RecordPlaybackTest, TheGameRecordsWhatItPlaysBackHeadlessAndInAWindow) {
