@@ -144,5 +144,14 @@ TEST_F(UiValueWidgetTest, ToggleThatIsNotInteractableKeepsItsState) {
   EXPECT_EQ(changes(), 0);
 }
 
+TEST_F(UiTest, AToggleOffInSceneDataStartsWithItsCheckMarkHidden) {
+  Load(R"({"entities": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Vfx", "components": [{"type": "UiRect"}, {"type": "Image"},
+       {"type": "Toggle", "isOn": false, "graphic": "Canvas/Vfx/Check"}], "children": [
+      {"name": "Check", "components": [{"type": "UiRect"}, {"type": "Image"}]}]}]}]})");
+  EXPECT_FALSE(game->FindPath("Canvas/Vfx/Check")->activeSelf());
+  for (const UiDrawCommand& c : ui().DrawList()) EXPECT_NE(c.entity, game->FindPath("Canvas/Vfx/Check"));
+}
+
 }  // namespace
 }  // namespace kb::test
