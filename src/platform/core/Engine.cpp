@@ -248,13 +248,15 @@ Entity* Engine::Instantiate(const std::string& templatePath, Vec2 position, floa
 
 // ---- scenes ---------------------------------------------------------------------------
 
-bool Engine::LoadScene(std::string_view name) {
+int Engine::SceneIndexOrReport(std::string_view name) const {
   const int index = project_.SceneIndex(name);
-  if (index < 0) {
-    Log::Error("there is no scene named \"" + std::string(name) + "\" in the scene list");
-    return false;
-  }
-  return LoadScene(index);
+  if (index < 0) Log::Error("there is no scene named \"" + std::string(name) + "\" in the scene list");
+  return index;
+}
+
+bool Engine::LoadScene(std::string_view name) {
+  const int index = SceneIndexOrReport(name);
+  return index >= 0 && LoadScene(index);
 }
 
 bool Engine::LoadScene(int index) {
@@ -268,12 +270,8 @@ bool Engine::LoadScene(int index) {
 }
 
 bool Engine::LoadSceneNow(std::string_view name) {
-  const int index = project_.SceneIndex(name);
-  if (index < 0) {
-    Log::Error("there is no scene named \"" + std::string(name) + "\" in the scene list");
-    return false;
-  }
-  return LoadSceneEntry(index);
+  const int index = SceneIndexOrReport(name);
+  return index >= 0 && LoadSceneEntry(index);
 }
 
 bool Engine::LoadSceneEntry(int index) {

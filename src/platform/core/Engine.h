@@ -181,6 +181,8 @@ class Engine {
   void UnloadScene();
   void MarkRemoved(Entity& e);
   bool LoadSceneEntry(int index);
+  /// The scene's index, or -1 after an error line naming it.
+  int SceneIndexOrReport(std::string_view name) const;
 
   EngineConfig config_;
   std::unique_ptr<Store> store_;
