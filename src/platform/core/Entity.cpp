@@ -49,25 +49,29 @@ void Entity::ApplyActiveChange(bool wasActive) {
   }
 }
 
-void Entity::MarkTransformChanged() {
+void Entity::MarkTransformChanged(bool moved) {
   ++transformVersion_;
-  teleported_ = true;
-  for (Entity* child : children_) child->MarkTransformChanged();
+  if (moved) teleported_ = true;
+  for (Entity* child : children_) child->MarkTransformChanged(moved);
 }
 
 void Entity::SetLocalPosition(Vec2 p) {
+  if (p == localPosition_) return;
   localPosition_ = p;
-  MarkTransformChanged();
+  MarkTransformChanged(true);
 }
 
 void Entity::SetLocalRotation(float degrees) {
+  if (degrees == localRotation_) return;
   localRotation_ = degrees;
-  MarkTransformChanged();
+  MarkTransformChanged(true);
 }
 
+// Turning round (a new scale) does not move the entity: it stays interpolated.
 void Entity::SetLocalScale(Vec3 s) {
+  if (s == localScale_) return;
   localScale_ = s;
-  MarkTransformChanged();
+  MarkTransformChanged(false);
 }
 
 Vec2 Entity::TransformPoint(Vec2 local) const {
@@ -115,7 +119,8 @@ Vec3 Entity::LossyScale() const {
 }
 
 void Entity::SetPoseFromPhysics(Vec2 worldPosition, float worldDegrees) {
-  previousPhysicsPosition_ = teleported_ || !physicsPosed_ ? worldPosition : Position();
+  // Where the entity was before this step: its last pose, or where game code put it.
+  previousPhysicsPosition_ = Position();
   physicsPosed_ = true;
   teleported_ = false;
   localPosition_ = parent_ ? InverseTransform(*parent_, worldPosition) : worldPosition;
@@ -136,7 +141,7 @@ void Entity::SetParent(Entity* parent, bool keepWorld) {
     SetPosition(world);
     SetRotation(rot);
   } else {
-    MarkTransformChanged();
+    MarkTransformChanged(true);
   }
   if (!inBatch_) ApplyActiveChange(wasActive);
 }

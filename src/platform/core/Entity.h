@@ -145,7 +145,7 @@ class Entity : public Object {
 
  private:
   friend class Engine;
-  void MarkTransformChanged();
+  void MarkTransformChanged(bool moved);
   void ApplyActiveChange(bool wasActive);
 
   Engine* engine_;
