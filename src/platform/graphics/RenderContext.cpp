@@ -7,6 +7,10 @@
 
 namespace kb {
 
+namespace {
+constexpr float kTexelInset = 0.02f;  // texels
+}  // namespace
+
 // ---- the queue ------------------------------------------------------------------------
 
 void RenderQueue::Clear() {
@@ -81,7 +85,8 @@ void RenderContext::Sprite(const SpriteRef& sprite, Vec2 position, float degrees
   // Corners relative to the pivot: top-left, top-right, bottom-right, bottom-left.
   Vec2 local[4] = {{-px, h - py}, {w - px, h - py}, {w - px, -py}, {-px, -py}};
   const float iw = 1.0f / static_cast<float>(sprite.sheet->imageWidth), ih = 1.0f / static_cast<float>(sprite.sheet->imageHeight);
-  float u0 = f->x * iw, u1 = (f->x + f->w) * iw, v0 = f->y * ih, v1 = (f->y + f->h) * ih;
+  float u0 = (f->x + kTexelInset) * iw, u1 = (f->x + f->w - kTexelInset) * iw, v0 = (f->y + kTexelInset) * ih,
+        v1 = (f->y + f->h - kTexelInset) * ih;
   if (flipX) std::swap(u0, u1);
   if (flipY) std::swap(v0, v1);
   const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
@@ -110,9 +115,19 @@ void RenderContext::Region(SDL_Texture* texture, float texW, float texH, float u
   if (!texture) return;
   SDL_FPoint tl = ToWindow({world.x, world.y + world.h});
   SDL_FPoint br = ToWindow({world.x + world.w, world.y});
-  tl = {std::round(tl.x), std::round(tl.y)};
-  br = {std::round(br.x), std::round(br.y)};
-  float a = u0 / texW, b = u1 / texW, c = v0 / texH, d = v1 / texH;
+  RegionPixels(texture, texW, texH, u0, v0, u1, v1, std::round(tl.x), std::round(tl.y), std::round(br.x),
+               std::round(br.y), color, layer, order, creation, flipX, flipY);
+}
+
+void RenderContext::RegionPixels(SDL_Texture* texture, float texW, float texH, float u0, float v0, float u1, float v1,
+                                 float left, float top, float right, float bottom, Color color, int layer, int order,
+                                 std::uint32_t creation, bool flipX, bool flipY) {
+  if (!texture) return;
+  const SDL_FPoint tl{left, top}, br{right, bottom};
+  // Sample a hair inside the source rectangle: nearest sampling exactly on its edge can
+  // pick the atlas row beyond it and draw a seam.
+  float a = (u0 + kTexelInset) / texW, b = (u1 - kTexelInset) / texW, c = (v0 + kTexelInset) / texH,
+        d = (v1 - kTexelInset) / texH;
   if (flipX) std::swap(a, b);
   if (flipY) std::swap(c, d);
   const SDL_Color col = ToSdl(color);

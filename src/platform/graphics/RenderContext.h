@@ -85,6 +85,12 @@ class RenderContext {
   /// Queues part of a texture (pixel rect u0,v0..u1,v1) over a world rectangle.
   void Region(SDL_Texture* texture, float texW, float texH, float u0, float v0, float u1, float v1, Rect world,
               Color color, int layer, int order, std::uint32_t creation, bool flipX = false, bool flipY = false);
+  /// The same with the destination already in window pixels: `left`/`top` inclusive,
+  /// `right`/`bottom` exclusive (tile maps place whole cells on a shared pixel grid, so
+  /// neighbouring cells meet without gaps or overlaps).
+  void RegionPixels(SDL_Texture* texture, float texW, float texH, float u0, float v0, float u1, float v1,
+                    float left, float top, float right, float bottom, Color color, int layer, int order,
+                    std::uint32_t creation, bool flipX = false, bool flipY = false);
   /// Queues a quad of four world corners with one colour and no texture detail (lines).
   void Solid(const Vec2 (&corners)[4], Color c0, Color c1, int layer, int order, std::uint32_t creation);
 

@@ -77,6 +77,13 @@ void TileMap::Draw(RenderContext& ctx) {
   const int y0 = std::max(0, rowTop), y1 = std::min(l->height - 1, rowBottom);
   Color tint = color;
   tint.a *= l->opacity;
+  // Cells sit on one pixel grid anchored at the map's top-left corner: an edge that two
+  // cells share is computed once, the same way, so no seam of background shows between.
+  const SDL_FPoint corner = ctx.ToWindow({origin.x, origin.y + map->height * cell.y});
+  const float ox = std::round(corner.x), oy = std::round(corner.y);
+  const float cw = cell.x * ctx.PixelsPerUnit(), ch = cell.y * ctx.PixelsPerUnit();
+  auto edgeX = [&](float cells) { return ox + std::round(cells * cw); };
+  auto edgeY = [&](float cells) { return oy + std::round(cells * ch); };
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {
       const size_t i = static_cast<size_t>(y) * static_cast<size_t>(l->width) + static_cast<size_t>(x);
@@ -90,11 +97,15 @@ void TileMap::Draw(RenderContext& ctx) {
       int sx, sy, sw, sh;
       ts->SourceRect(gid, sx, sy, sw, sh);
       const std::uint8_t flips = l->flips[i];
-      const Rect world{origin.x + x * cell.x, origin.y + (map->height - 1 - y) * cell.y, sw / map->pixelsPerUnit,
-                       sh / map->pixelsPerUnit};
-      ctx.Region(tex, static_cast<float>(image->imageWidth), static_cast<float>(image->imageHeight), static_cast<float>(sx),
-                 static_cast<float>(sy), static_cast<float>(sx + sw), static_cast<float>(sy + sh), world, tint,
-                 SortingLayerIndex(), orderInLayer, CreationIndex(), (flips & 4) != 0, (flips & 2) != 0);
+      // A tile image larger than its cell grows up and to the right from the cell's
+      // bottom-left corner, as in the map editor.
+      const float wide = static_cast<float>(sw) / static_cast<float>(map->tileWidth);
+      const float tall = static_cast<float>(sh) / static_cast<float>(map->tileHeight);
+      const float fx = static_cast<float>(x), fy = static_cast<float>(y + 1);
+      ctx.RegionPixels(tex, static_cast<float>(image->imageWidth), static_cast<float>(image->imageHeight),
+                       static_cast<float>(sx), static_cast<float>(sy), static_cast<float>(sx + sw),
+                       static_cast<float>(sy + sh), edgeX(fx), edgeY(fy - tall), edgeX(fx + wide), edgeY(fy), tint,
+                       SortingLayerIndex(), orderInLayer, CreationIndex(), (flips & 4) != 0, (flips & 2) != 0);
     }
   }
 }
