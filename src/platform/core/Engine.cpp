@@ -57,7 +57,10 @@ EngineService& Engine::AddService(std::unique_ptr<EngineService> service) {
 Entity& Engine::CreateEntity(std::string name, Entity* parent) {
   entities_.push_back(std::make_unique<Entity>(*this, std::move(name)));
   Entity& e = *entities_.back();
-  e.inBatch_ = !batches_.empty();
+  if (!batches_.empty()) {
+    e.inBatch_ = true;
+    batches_.back().entities.push_back(&e);
+  }
   if (parent) {
     e.parent_ = parent;
     parent->children_.push_back(&e);
@@ -67,7 +70,7 @@ Entity& Engine::CreateEntity(std::string name, Entity* parent) {
 
 void Engine::OnComponentAttached(Component& c) {
   if (!batches_.empty()) {
-    batches_.back().push_back(&c);
+    batches_.back().components.push_back(&c);
     return;
   }
   CreateComponentNow(c);
@@ -87,9 +90,11 @@ void Engine::CreateComponentNow(Component& c) {
 void Engine::BeginBatch() { batches_.emplace_back(); }
 
 void Engine::CommitBatch() {
-  std::vector<Component*> batch = std::move(batches_.back());
+  Batch done = std::move(batches_.back());
   batches_.pop_back();
-  for (Component* c : batch) c->entity_->inBatch_ = false;
+  for (Entity* e : done.entities)
+    if (!e->removed_) e->inBatch_ = false;
+  const std::vector<Component*>& batch = done.components;
   // Every creation hook first, then every enable hook.
   for (Component* c : batch)
     if (!c->removed_) CreateComponentNow(*c);
@@ -123,14 +128,12 @@ void Engine::Remove(Entity& entity) {
   if (entity.removed_) return;
   // References stay valid for the rest of the frame; the tree goes at frame end.
   MarkRemoved(entity);
-  listsDirty_ = true;
 }
 
 void Engine::RemoveComponent(Component& component) {
   if (component.removed_) return;
   component.removed_ = true;
   componentRemoveQueue_.push_back(&component);
-  listsDirty_ = true;
 }
 
 void Engine::KeepAcrossLoads(Entity& entity) { entity.Root().keep_ = true; }
@@ -163,7 +166,10 @@ void Engine::FlushRemovals() {
     std::erase_if(physicsList_, gone);
     std::erase_if(lateList_, gone);
     std::erase_if(startQueue_, gone);
-    for (auto& batch : batches_) std::erase_if(batch, gone);
+    for (auto& batch : batches_) {
+      std::erase_if(batch.components, gone);
+      std::erase_if(batch.entities, [](Entity* e) { return e->removed_; });
+    }
     for (Component* c : components) {
       auto& list = c->entity_->components_;
       std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -173,7 +179,6 @@ void Engine::FlushRemovals() {
     }
     std::erase_if(entities_, [](const std::unique_ptr<Entity>& e) { return e->removed_; });
   }
-  listsDirty_ = false;
 }
 
 Component* Engine::FindFirstByTypeName(std::string_view typeName, bool includeInactive) const {

@@ -197,8 +197,11 @@ class Engine {
   std::vector<Component*> frameList_, physicsList_, lateList_, startQueue_;
   std::vector<Entity*> removeQueue_;
   std::vector<Component*> componentRemoveQueue_;
-  std::vector<std::vector<Component*>> batches_;
-  bool listsDirty_ = false;
+  struct Batch {
+    std::vector<Component*> components;
+    std::vector<Entity*> entities;
+  };
+  std::vector<Batch> batches_;
   double physicsAccumulator_ = 0.0;
 
   std::string activeSceneName_;

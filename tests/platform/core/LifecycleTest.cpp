@@ -128,6 +128,17 @@ TEST_F(LifecycleTest, RequestedSceneLoadTakesEffectAtTheEndOfTheFrame) {
   EXPECT_TRUE(game.log().ContainsError("No Such Scene"));
 }
 
+TEST_F(LifecycleTest, ReparentingALoadedEntityUnderAnInactiveParentDisablesItsTree) {
+  ASSERT_TRUE(game.LoadScene(R"({"entities": [
+    {"name": "Holder", "active": false},
+    {"name": "Mount", "children": [{"name": "Rider", "components": [{"type": "HookJournal", "label": "R"}]}]}
+  ]})"));
+  game.Step(1);
+  Journal().clear();
+  game.Find("Mount")->SetParent(game.Find("Holder"));  // Mount itself has no components
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"R.disable"}));
+}
+
 TEST_F(LifecycleTest, ChildrenMirrorWithTheirParentsFacing) {
   Entity& player = game->CreateEntity("Player");
   Entity& hitPoint = game->CreateEntity("Hit Point", &player);
