@@ -86,7 +86,8 @@ TEST(ExecutableTest, WindowedRunUnderAVirtualDisplayDrawsTheLevel) {
   // The tests run with the dummy video driver; a real window needs it unset.
   const RunResult r = RunGame(
       "--scene 'Level 1' --frames 45 --seed 1 --data-dir '" + data.path() + "' --screenshot '" + shot + "'",
-      "env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER xvfb-run -a -s '-screen 0 1280x720x24' ");
+      "env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER LSAN_OPTIONS=suppressions=" KB_TESTS_DIR
+      "/lsan.supp xvfb-run -a -s '-screen 0 1280x720x24' ");
   EXPECT_EQ(r.code, 0) << r.output;
   std::ifstream png(shot, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(png)), {});
