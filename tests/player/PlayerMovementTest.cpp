@@ -39,6 +39,27 @@ TEST(PlayerMovementTest, DiagonalKeysRunAtTheNormalisedSpeed) {
   EXPECT_NEAR(f.body->Velocity().x, 0.7071f * f.movement->moveSpeed, 1e-3);
 }
 
+TEST(PlayerMovementTest, AGamepadsDpadAndLeftStickBothSteer) {
+  PlayerFixture f;
+  InputEvent connect = InputEvent::Of(InputEventType::PadConnect, 0);
+  connect.name = "Test Pad";
+  f.game->input->QueueEvent(connect);
+  f.game->input->QueueEvent(InputEvent::PadButtonChange(0, GamepadButton::DpadLeft, true));
+  f.Step(3);
+  EXPECT_EQ(f.movement->moveInput, Vec2(-1, 0));
+  f.game->input->QueueEvent(InputEvent::PadButtonChange(0, GamepadButton::DpadLeft, false));
+  f.Step(3);
+  EXPECT_EQ(f.movement->moveInput, Vec2(0, 0));
+  f.game->input->QueueEvent(InputEvent::PadAxisChange(0, GamepadAxis::LeftX, 0.8f));
+  f.Step(3);
+  EXPECT_EQ(f.movement->moveInput, Vec2(1, 0));
+  EXPECT_FLOAT_EQ(f.body->Velocity().x, f.movement->moveSpeed);
+  f.game->input->QueueEvent(InputEvent::PadAxisChange(0, GamepadAxis::LeftX, 0.1f));  // back in the dead zone
+  f.Step(3);
+  EXPECT_EQ(f.movement->moveInput, Vec2(0, 0));
+  EXPECT_NEAR(f.game->input->GetAxisRaw("Horizontal"), 0.0f, 1e-6);
+}
+
 TEST(PlayerMovementTest, StandingOnADestructibleCountsAsGround) {
   PlayerFixture f("", "Destructible");
   EXPECT_TRUE(f.movement->isOnGround);

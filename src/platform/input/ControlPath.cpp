@@ -228,7 +228,7 @@ InputValue ControlRef::Read(const InputDevices& d) const {
   InputValue v;
   switch (source) {
     case Source::Key: v.x = d.KeyHeld(static_cast<KeyCode>(index)) ? 1.0f : 0.0f; break;
-    case Source::PadButton: v.x = d.PadButton(static_cast<GamepadButton>(index)); break;
+    case Source::PadButton: v.x = d.BoundPadButton(static_cast<GamepadButton>(index)); break;
     case Source::PadAxis: v.x = d.PadAxis(static_cast<GamepadAxis>(index)); break;
     case Source::PadStick: {
       const Vec2 s = d.PadStick(index == 1);
@@ -243,7 +243,7 @@ InputValue ControlRef::Read(const InputDevices& d) const {
       break;
     }
     case Source::PadDpad: {
-      const Vec2 s = d.PadDpad();
+      const Vec2 s = d.BoundPadDpad();
       v.x = s.x;
       v.y = s.y;
       break;

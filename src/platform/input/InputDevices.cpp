@@ -200,24 +200,28 @@ Vec2 InputDevices::VirtualStick() const {
   return best;
 }
 
+namespace {
+// Whether a stick leaning this way presses a d-pad direction, in eight directions.
+bool StickPressesDpad(Vec2 stick, GamepadButton button) {
+  const float len = stick.Length();
+  if (len < kVirtualDpadThreshold) return false;
+  const Vec2 d = stick / len;
+  switch (button) {
+    case GamepadButton::DpadUp: return d.y > kDiagonalSlope;
+    case GamepadButton::DpadDown: return d.y < -kDiagonalSlope;
+    case GamepadButton::DpadLeft: return d.x < -kDiagonalSlope;
+    case GamepadButton::DpadRight: return d.x > kDiagonalSlope;
+    default: return false;
+  }
+}
+bool IsDpad(GamepadButton button) { return button >= GamepadButton::DpadUp && button <= GamepadButton::DpadRight; }
+}  // namespace
+
 bool InputDevices::VirtualButton(GamepadButton button) const {
   for (const VirtualPointer& v : virtual_)
     if (v.buttons[static_cast<size_t>(button)]) return true;
-  // The on-screen stick also works the d-pad, in eight directions.
-  if (button >= GamepadButton::DpadUp && button <= GamepadButton::DpadRight) {
-    const Vec2 stick = VirtualStick();
-    const float len = stick.Length();
-    if (len < kVirtualDpadThreshold) return false;
-    const Vec2 d = stick / len;
-    switch (button) {
-      case GamepadButton::DpadUp: return d.y > kDiagonalSlope;
-      case GamepadButton::DpadDown: return d.y < -kDiagonalSlope;
-      case GamepadButton::DpadLeft: return d.x < -kDiagonalSlope;
-      case GamepadButton::DpadRight: return d.x > kDiagonalSlope;
-      default: break;
-    }
-  }
-  return false;
+  // The on-screen stick also works the d-pad.
+  return IsDpad(button) && StickPressesDpad(VirtualStick(), button);
 }
 
 float InputDevices::PadButton(GamepadButton button) const {
@@ -225,6 +229,22 @@ float InputDevices::PadButton(GamepadButton button) const {
   for (const GamepadState& p : pads_)
     if (p.connected && p.buttons[static_cast<size_t>(button)]) return 1.0f;
   return VirtualButton(button) ? 1.0f : 0.0f;
+}
+
+float InputDevices::BoundPadButton(GamepadButton button) const {
+  if (PadButton(button) > 0.0f) return 1.0f;
+  if (!IsDpad(button) || !stickDrivesDpad) return 0.0f;
+  // Players steer with the left stick as much as with the d-pad: a stick leaning past
+  // half way works the d-pad too, so every action bound to the d-pad follows it.
+  const auto ax = static_cast<size_t>(GamepadAxis::LeftX), ay = static_cast<size_t>(GamepadAxis::LeftY);
+  for (const GamepadState& p : pads_)
+    if (p.connected && StickPressesDpad(ApplyDeadZone({p.axes[ax], p.axes[ay]}, deadZone), button)) return 1.0f;
+  return 0.0f;
+}
+
+Vec2 InputDevices::BoundPadDpad() const {
+  return DigitalVector(BoundPadButton(GamepadButton::DpadUp) > 0.0f, BoundPadButton(GamepadButton::DpadDown) > 0.0f,
+                       BoundPadButton(GamepadButton::DpadLeft) > 0.0f, BoundPadButton(GamepadButton::DpadRight) > 0.0f);
 }
 
 float InputDevices::PadAxis(GamepadAxis axis) const {

@@ -68,6 +68,11 @@ class InputDevices {
   int ConnectedGamepadCount() const;
   /// 1 when any connected pad or the virtual pad holds the button.
   float PadButton(GamepadButton button) const;
+  /// A button as the action bindings see it: PadButton, and for the d-pad directions
+  /// also a left stick leaning that way (see stickDrivesDpad).
+  float BoundPadButton(GamepadButton button) const;
+  /// The d-pad as the action bindings see it, diagonals normalised.
+  Vec2 BoundPadDpad() const;
   /// An axis after the dead zone, of the pad (or virtual pad) that pushes it furthest.
   /// Triggers are not dead-zoned.
   float PadAxis(GamepadAxis axis) const;
@@ -78,6 +83,10 @@ class InputDevices {
   Vec2 PadDpad() const;
   /// Applied to every stick when it is read.
   StickDeadZone deadZone;
+  /// For the action bindings, a pad's left stick leaning past half way also presses its
+  /// d-pad directions (eight ways), so actions bound to the d-pad follow the stick too.
+  /// The raw axes, buttons and menus read the pads as they are.
+  bool stickDrivesDpad = true;
 
   // ---- virtual pad (on-screen controls) -------------------------------------------------
   /// The on-screen stick (strongest pointer), raw.
