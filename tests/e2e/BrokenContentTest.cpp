@@ -35,6 +35,19 @@ const nlohmann::json kHostileValues[] = {
     nullptr, -1, 0, 1e9, -1e9, "", "../../etc/passwd", "#zz", nlohmann::json::array(),
     nlohmann::json::array({1, "x", nullptr}), nlohmann::json::object(), true, 0.000001, "Canvas/Nowhere"};
 
+// Replaces one field of one of `components`, both picked at random, with a hostile
+// value. Returns "Class.field = value", or "" when the chosen component has no field.
+std::string BreakOneField(const std::vector<nlohmann::json*>& components, Random& random) {
+  nlohmann::json& c = *components[static_cast<size_t>(random.Range(0, static_cast<int>(components.size())))];
+  std::vector<std::string> fields;
+  for (auto it = c.begin(); it != c.end(); ++it)
+    if (it.key() != "type") fields.push_back(it.key());
+  if (fields.empty()) return "";
+  const std::string field = fields[static_cast<size_t>(random.Range(0, static_cast<int>(fields.size())))];
+  c[field] = kHostileValues[random.Range(0, static_cast<int>(std::size(kHostileValues)))];
+  return c["type"].get<std::string>() + "." + field + " = " + c[field].dump();
+}
+
 TEST(BrokenContentTest, ScenesWithBrokenFieldsLoadRunAndReport) {
   const std::string content = KB_CONTENT_DIR;
   const nlohmann::json project = ReadJson(content + "/project.json");
@@ -48,14 +61,9 @@ TEST(BrokenContentTest, ScenesWithBrokenFieldsLoadRunAndReport) {
       std::vector<nlohmann::json*> components;
       for (auto& e : doc["entities"]) CollectComponents(e, components);
       if (components.empty()) break;
-      nlohmann::json& c = *components[static_cast<size_t>(random.Range(0, static_cast<int>(components.size())))];
-      std::vector<std::string> fields;
-      for (auto it = c.begin(); it != c.end(); ++it)
-        if (it.key() != "type") fields.push_back(it.key());
-      if (fields.empty()) continue;
-      const std::string field = fields[static_cast<size_t>(random.Range(0, static_cast<int>(fields.size())))];
-      c[field] = kHostileValues[random.Range(0, static_cast<int>(std::size(kHostileValues)))];
-      SCOPED_TRACE(file + ": " + c["type"].get<std::string>() + "." + field + " = " + c[field].dump());
+      const std::string broken = BreakOneField(components, random);
+      if (broken.empty()) continue;
+      SCOPED_TRACE(file + ": " + broken);
       test::TestGame game;
       game->LoadSceneFromJson(doc, scene["name"].get<std::string>(), file);
       game.Step(20);
@@ -77,14 +85,9 @@ TEST(BrokenContentTest, TemplatesWithBrokenFieldsInstantiate) {
       std::vector<nlohmann::json*> components;
       CollectComponents(root, components);
       if (components.empty()) break;
-      nlohmann::json& c = *components[static_cast<size_t>(random.Range(0, static_cast<int>(components.size())))];
-      std::vector<std::string> fields;
-      for (auto it = c.begin(); it != c.end(); ++it)
-        if (it.key() != "type") fields.push_back(it.key());
-      if (fields.empty()) continue;
-      const std::string field = fields[static_cast<size_t>(random.Range(0, static_cast<int>(fields.size())))];
-      c[field] = kHostileValues[random.Range(0, static_cast<int>(std::size(kHostileValues)))];
-      SCOPED_TRACE(entry.path().filename().string() + ": " + c["type"].get<std::string>() + "." + field);
+      const std::string broken = BreakOneField(components, random);
+      if (broken.empty()) continue;
+      SCOPED_TRACE(entry.path().filename().string() + ": " + broken);
       test::TestGame game;
       ASSERT_TRUE(game.LoadScene(R"({"entities": [{"name": "Ground", "layer": "Ground", "position": [0, -0.5],
         "components": [{"type": "BoxCollider", "size": [40, 1]}]}]})"));
