@@ -1738,6 +1738,35 @@ def music_cave(rng, v):
 
 
 # ---------------------------------------------------------------------------
+# In-level screens and the hidden joke
+# ---------------------------------------------------------------------------
+
+@sound("pause_open")
+def pause_open(rng, v):
+    # The pause screen opens: a soft wooden knock and a small bell that hangs in the air.
+    n = ns(1.2)
+    out = zeros(n)
+    mix(out, clapper(rng), 0, 0.5)
+    mix(out, partials(ns(1.1), [(mtof(81), 0.6, 0.45), (mtof(81) * 2.76, 0.2, 0.18), (mtof(88), 0.25, 0.3)]), ns(0.04), 0.5)
+    out = reverb(out, room=0.5, wet=0.3, tail=0.6)
+    return finish_sfx(out, 0.25)
+
+
+@sound("easter_egg")
+def easter_egg(rng, v):
+    # A hidden joke: a springy "boing", then a sad trombone-like wah-wah of the voice.
+    n = ns(1.6)
+    out = zeros(n)
+    bn = ns(0.45)
+    f = [220.0 * (1.0 + 0.6 * math.exp(-i / ns(0.08)) * math.sin(2 * math.pi * 18.0 * i / SR)) for i in range(bn)]
+    mix(out, mul(osc("tri", bn, f), perc(bn, 0.002, 0.18)), 0, 0.7)
+    wah = voice(rng, [("u", 0.25, 1.0, 0.97, 0.8), ("a", 0.25, 0.94, 0.9, 0.8),
+                      ("u", 0.5, 0.86, 0.7, 0.9)], pitch=190.0, breath=0.08)
+    mix(out, wah, ns(0.45), 0.7)
+    return finish_sfx(out, 0.2)
+
+
+# ---------------------------------------------------------------------------
 
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)

@@ -10,6 +10,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "player/PlayerMovement.h"
+#include "presentation/AudioManager.h"
 #include "progression/PlayerStats.h"
 
 namespace kb {
@@ -103,8 +104,7 @@ void PlayerHealth::OnTriggerEnter(Collider& other) {
 void PlayerHealth::Heal(int healAmount) {
   currentHealth = std::min(currentHealth + healAmount, MaxHealth());
   RefreshHealthDisplay();
-  if (Component* audioManager = engine().FindFirstByTypeName("AudioManager"))
-    CallOp(*audioManager, "PlaySFX", kHealSoundIndex);
+  if (AudioManager* audio = AudioManager::instance) audio->PlaySFX(kHealSoundIndex);
 }
 
 void PlayerHealth::OnDeathAnimationComplete() {

@@ -229,6 +229,58 @@ struct FieldCodec<Ref<T>> {
   }
 };
 
+/// A list of references. The paths are resolved together into the list itself (a
+/// component member, so its address holds until the resolve phase); an entry that does
+/// not resolve stays empty, so the others keep their indices. A field read twice (a
+/// template value, then an override) takes the last list.
+template <class T>
+struct FieldCodec<std::vector<Ref<T>>> {
+  static bool Load(std::vector<Ref<T>>& out, const nlohmann::json& v, LoadContext& ctx) {
+    if (!v.is_array()) {
+      ctx.Error("expected a list, found " + codec_detail::Describe(v));
+      return false;
+    }
+    std::vector<std::string> paths(v.size());
+    bool ok = true;
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (v[i].is_string()) {
+        paths[i] = v[i].get<std::string>();
+      } else if (!v[i].is_null()) {
+        const std::string field = ctx.field;
+        ctx.field = field + "[" + std::to_string(i) + "]";
+        ctx.Error("expected an entity path, found " + codec_detail::Describe(v[i]));
+        ctx.field = field;
+        ok = false;
+      }
+    }
+    out.assign(paths.size(), Ref<T>{});
+    std::vector<Ref<T>>* target = &out;
+    ctx.Defer([target, paths = std::move(paths)](LoadContext& c) {
+      std::vector<Ref<T>> resolved(paths.size());
+      const std::string field = c.field;
+      for (size_t i = 0; i < paths.size(); ++i) {
+        if (paths[i].empty()) continue;
+        c.field = field + "[" + std::to_string(i) + "]";
+        Entity* e = c.ResolvePath(paths[i]);
+        if (!e) {
+          c.Error("no entity '" + paths[i] + "' in the scene");
+          continue;
+        }
+        if constexpr (std::is_same_v<T, Entity>) {
+          resolved[i] = e;
+        } else if (T* component = e->GetComponent<T>()) {
+          resolved[i] = component;
+        } else {
+          c.Error("entity '" + paths[i] + "' has no component of the required type");
+        }
+      }
+      c.field = field;
+      *target = std::move(resolved);
+    });
+    return ok;
+  }
+};
+
 /// Shared data assets (one instance per content path, kept across scene loads).
 template <class T>
 struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<DataAsset, T>>> {
