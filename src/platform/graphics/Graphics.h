@@ -9,7 +9,10 @@
 // pixel art stays crisp; sprite positions keep the precision of window pixels, so motion
 // stays smooth on any refresh rate. Without a graphics device the window draws with SDL's
 // software renderer, and the world is then drawn at the logical size and scaled up once
-// (sprites move in whole art pixels), which keeps a frame well under one core.
+// (sprites move in whole art pixels), which keeps a frame well under one core; headless
+// runs draw the same way. On the software renderer unrotated sprites are copies of whole
+// texels (a 1:1 sprite shows its source image exactly); renderers that draw geometry
+// sample a hair inside each frame instead, against seams.
 // project.json may override the view:
 //   "graphics": {"logicalWidth": 640, "logicalHeight": 360}
 //
@@ -18,11 +21,15 @@
 // sorting layers); the light map (global light times the scene, point lights added);
 // then the screen-space overlay (see ScreenOverlay).
 //
+// The service is spread over a few files, one purpose each: Graphics.cpp (registries,
+// textures, the frame), GraphicsSetup.cpp (window and renderer), GraphicsView.cpp (the
+// letterboxed view), FullscreenKeys.cpp, Screenshot.cpp, and the helpers LightPass,
+// VisibilityTracker and VsyncProbe.
+//
 // Platform-internal: game code uses the components (Camera, SpriteRenderer, ...), never
 // this header.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -32,6 +39,7 @@
 #include "platform/core/EngineService.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/graphics/VsyncProbe.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -48,6 +56,8 @@ class Light2D;
 class SpriteSheet;
 class ScreenOverlay;
 class RenderQueue;
+class LightPass;
+class VisibilityTracker;
 
 struct GraphicsOptions {
   bool headless = true;
@@ -76,9 +86,13 @@ class Graphics : public EngineService, public SdlEventListener {
   bool SaveScreenshot(const std::string& path);
   /// True when presenting waits for the display (no frame cap needed). Turns false when
   /// presents turn out not to wait (some drivers report vsync they do not do).
-  bool HasVsync() const { return vsync_; }
+  bool HasVsync() const { return vsync_.Waits(); }
   /// The display's refresh rate in Hz (60 when unknown).
-  int RefreshRate() const { return refreshRate_; }
+  int RefreshRate() const { return vsync_.RefreshRate(); }
+  /// True when sprites are drawn as copies of whole texels (SDL's software renderer).
+  bool ExactTexels() const { return exactTexels_; }
+  /// True when the world is drawn at the logical size and scaled to the window once.
+  bool DrawsAtLogicalSize() const { return drawAtLogicalSize_; }
 
   Engine& engine() const { return engine_; }
 
@@ -118,24 +132,31 @@ class Graphics : public EngineService, public SdlEventListener {
   const std::vector<Renderer*>& renderers() const { return renderers_; }
   /// The texture of a sheet on this renderer, made on first use.
   SDL_Texture* TextureOf(const std::shared_ptr<SpriteSheet>& sheet);
+  /// The mirror image of a sheet's texture (left-right, upside down or both), made on
+  /// first use; the texture itself when neither flip is asked; null for a texture that
+  /// is not a sheet's.
+  SDL_Texture* MirroredTexture(SDL_Texture* texture, bool flipX, bool flipY);
+  /// The light pass (for tests).
+  const LightPass& lightPass() const { return *lightPass_; }
   SDL_Texture* WhiteTexture() const { return white_; }
   SDL_Renderer* sdlRenderer() const { return renderer_; }
 
  private:
+  // GraphicsSetup.cpp
+  bool OpenOffscreen(int w, int h);
+  bool OpenWindow(int w, int h);
+  void ReadRendererInfo();
+  // Graphics.cpp
   void DrawFrame();
-  /// Draws the light map over the world just drawn into `target` (null: the window).
-  void DrawLights(const Rect& view, float viewportX, float viewportY, float viewportW, float viewportH,
-                  SDL_Texture* target);
   SDL_Texture* WorldTarget();
+  // GraphicsView.cpp
   void ComputeViewport(float& x, float& y, float& w, float& h) const;
   void OutputSize(int& w, int& h) const;
-  void UpdateVsyncCheck();
 
   Engine& engine_;
   GraphicsOptions options_;
   bool ok_ = true;
-  bool vsync_ = false;
-  int refreshRate_ = 60;
+  VsyncProbe vsync_;
   int logicalWidth_ = 640;
   int logicalHeight_ = 360;
 
@@ -143,17 +164,17 @@ class Graphics : public EngineService, public SdlEventListener {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // headless target
   SDL_Texture* white_ = nullptr;
-  SDL_Texture* lightMap_ = nullptr;
-  // SDL's software renderer in a window draws the world at the logical size into this
-  // and scales it up once: a quarter of the blending at 2x.
+  // SDL's software renderer draws the world at the logical size into this and scales it
+  // up once: a quarter of the blending at 2x.
   bool drawAtLogicalSize_ = false;
+  bool exactTexels_ = false;
   SDL_Texture* worldTarget_ = nullptr;
   bool firstFrameLogged_ = false;
-  std::map<int, SDL_Texture*> lightTextures_;  // point-light gradients by shape
-  int lightMapW_ = 0, lightMapH_ = 0;
 
   std::unique_ptr<RenderQueue> queue_;
   std::unique_ptr<ScreenOverlay> overlay_;
+  std::unique_ptr<LightPass> lightPass_;
+  std::unique_ptr<VisibilityTracker> visibility_;
   RenderStats stats_;
 
   std::vector<Renderer*> renderers_;
@@ -162,22 +183,11 @@ class Graphics : public EngineService, public SdlEventListener {
   struct SheetTexture {
     std::weak_ptr<SpriteSheet> sheet;
     SDL_Texture* texture;
+    SDL_Texture* mirrored[3] = {nullptr, nullptr, nullptr};  // left-right, upside down, both
+    bool mirrorFailed[3] = {false, false, false};
   };
   std::vector<SheetTexture> textures_;
-
-  // Visibility: per entity with renderers, whether some camera saw it last frame.
-  struct Visibility {
-    Entity* entity = nullptr;
-    int renderers = 0;
-    bool visible = false;
-    bool seen = false;
-  };
-  std::unordered_map<Entity*, Visibility> visibility_;
-  std::vector<std::pair<Ref<Entity>, bool>> visibilityChanges_;
-
-  // Vsync check: presents that return much faster than the refresh mean no vsync.
-  std::uint64_t vsyncCheckStart_ = 0;
-  int vsyncCheckFrames_ = 0;
+  std::unordered_map<SDL_Texture*, size_t> textureIndex_;  // into textures_
 };
 
 }  // namespace kb

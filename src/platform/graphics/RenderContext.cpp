@@ -3,12 +3,30 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/graphics/ExactCopy.h"
 #include "platform/graphics/Graphics.h"
 
 namespace kb {
 
 namespace {
-constexpr float kTexelInset = 0.02f;  // texels
+
+std::uint64_t SortKey(int layer, int order, std::uint32_t creation) {
+  // 8 bits of layer, 24 of order (biased so negative orders sort first), 32 of creation.
+  const std::uint64_t l = static_cast<std::uint64_t>(std::clamp(layer, 0, 255));
+  const std::uint64_t o = static_cast<std::uint64_t>(std::clamp(order + (1 << 23), 0, (1 << 24) - 1));
+  return (l << 56) | (o << 32) | creation;
+}
+
+SDL_BlendMode ToSdl(QuadBlend blend) { return blend == QuadBlend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+
+// A texel coordinate that is a whole number (within float noise): a plain quad's edge.
+bool Whole(float v, int& out) {
+  const float r = std::round(v);
+  if (std::fabs(v - r) > 1e-3f) return false;
+  out = static_cast<int>(r);
+  return true;
+}
+
 }  // namespace
 
 // ---- the queue ------------------------------------------------------------------------
@@ -18,42 +36,121 @@ void RenderQueue::Clear() {
   quads_.clear();
 }
 
+void RenderQueue::Push(const Quad& quad, int layer, int order, std::uint32_t creation) {
+  entries_.push_back({SortKey(layer, order, creation), static_cast<std::uint32_t>(quads_.size())});
+  quads_.push_back(quad);
+}
+
 void RenderQueue::Add(SDL_Texture* texture, const SDL_Vertex (&corners)[4], int layer, int order,
                       std::uint32_t creation, QuadBlend blend) {
   if (!texture) return;
-  // 8 bits of layer, 24 of order (biased so negative orders sort first), 32 of creation.
-  const std::uint64_t l = static_cast<std::uint64_t>(std::clamp(layer, 0, 255));
-  const std::uint64_t o = static_cast<std::uint64_t>(std::clamp(order + (1 << 23), 0, (1 << 24) - 1));
-  entries_.push_back({(l << 56) | (o << 32) | creation, static_cast<std::uint32_t>(quads_.size())});
-  Quad& q = quads_.emplace_back();
+  Quad q{};
   q.texture = texture;
   q.blend = blend;
   std::copy(std::begin(corners), std::end(corners), q.v);
+  Push(q, layer, order, creation);
 }
 
-void RenderQueue::Flush(SDL_Renderer* renderer) {
+void RenderQueue::AddPlain(SDL_Texture* texture, int texW, int texH, const SDL_Rect& src, const SDL_Rect& dst,
+                           SDL_Color color, bool flipX, bool flipY, int layer, int order, std::uint32_t creation,
+                           QuadBlend blend) {
+  if (!texture || src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || texW <= 0 || texH <= 0) return;
+  Quad q{};
+  q.texture = texture;
+  q.blend = blend;
+  q.plain = true;
+  q.flipX = flipX;
+  q.flipY = flipY;
+  q.texW = texW;
+  q.texH = texH;
+  q.src = src;
+  q.dst = dst;
+  q.color = color;
+  Push(q, layer, order, creation);
+}
+
+void RenderQueue::Corners(const Quad& q, SDL_Vertex (&out)[4]) {
+  if (!q.plain) {
+    std::copy(std::begin(q.v), std::end(q.v), out);
+    return;
+  }
+  const float iw = 1.0f / static_cast<float>(q.texW), ih = 1.0f / static_cast<float>(q.texH);
+  float u0 = (static_cast<float>(q.src.x) + kGeometryTexelInset) * iw;
+  float u1 = (static_cast<float>(q.src.x + q.src.w) - kGeometryTexelInset) * iw;
+  float v0 = (static_cast<float>(q.src.y) + kGeometryTexelInset) * ih;
+  float v1 = (static_cast<float>(q.src.y + q.src.h) - kGeometryTexelInset) * ih;
+  if (q.flipX) std::swap(u0, u1);
+  if (q.flipY) std::swap(v0, v1);
+  const float l = static_cast<float>(q.dst.x), t = static_cast<float>(q.dst.y);
+  const float r = static_cast<float>(q.dst.x + q.dst.w), b = static_cast<float>(q.dst.y + q.dst.h);
+  out[0] = {{l, t}, q.color, {u0, v0}};
+  out[1] = {{r, t}, q.color, {u1, v0}};
+  out[2] = {{r, b}, q.color, {u1, v1}};
+  out[3] = {{l, b}, q.color, {u0, v1}};
+}
+
+void RenderQueue::DrawGeometry(SDL_Renderer* renderer, SDL_Texture* texture, QuadBlend blend) {
+  if (vertices_.empty()) return;
+  SDL_SetTextureBlendMode(texture, ToSdl(blend));
+  SDL_RenderGeometry(renderer, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                     static_cast<int>(indices_.size()));
+  ++batches_;
+  vertices_.clear();
+  indices_.clear();
+}
+
+void RenderQueue::Flush(const QueueTarget& target) {
   batches_ = 0;
   std::sort(entries_.begin(), entries_.end(),
             [](const Entry& a, const Entry& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
-  size_t i = 0;
-  while (i < entries_.size()) {
-    const Quad& first = quads_[entries_[i].index];
-    vertices_.clear();
-    indices_.clear();
-    size_t j = i;
-    for (; j < entries_.size(); ++j) {
-      const Quad& q = quads_[entries_[j].index];
-      if (q.texture != first.texture || q.blend != first.blend) break;
-      const int base = static_cast<int>(vertices_.size());
-      vertices_.insert(vertices_.end(), std::begin(q.v), std::end(q.v));
-      indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  SDL_Renderer* renderer = target.renderer;
+  // Geometry is gathered while the texture and blend stay the same, and drawn in one call.
+  SDL_Texture* batchTexture = nullptr;
+  QuadBlend batchBlend = QuadBlend::Alpha;
+  for (const Entry& e : entries_) {
+    const Quad& q = quads_[e.index];
+    if (target.exactTexels && q.plain) {
+      SDL_Texture* texture = q.texture;
+      SDL_Rect src = q.src;
+      if (q.flipX || q.flipY) {
+        // The mirror image of the texture turns a mirrored quad into a plain copy.
+        SDL_Texture* mirrored = target.mirrors ? target.mirrors->MirroredTexture(q.texture, q.flipX, q.flipY) : nullptr;
+        if (mirrored) {
+          texture = mirrored;
+          if (q.flipX) src.x = q.texW - (src.x + src.w);
+          if (q.flipY) src.y = q.texH - (src.y + src.h);
+        } else {
+          texture = nullptr;
+        }
+      }
+      if (texture) {
+        DrawGeometry(renderer, batchTexture, batchBlend);
+        batchTexture = nullptr;
+        SDL_SetTextureBlendMode(texture, ToSdl(q.blend));
+        SDL_SetTextureColorMod(texture, q.color.r, q.color.g, q.color.b);
+        SDL_SetTextureAlphaMod(texture, q.color.a);
+        CopyExact(renderer, texture, src, q.dst, target.bounds);
+        ++batches_;
+        continue;
+      }
     }
-    SDL_SetTextureBlendMode(first.texture, first.blend == QuadBlend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer, first.texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
-    ++batches_;
-    i = j;
+    if (q.texture != batchTexture || q.blend != batchBlend) {
+      DrawGeometry(renderer, batchTexture, batchBlend);
+      batchTexture = q.texture;
+      batchBlend = q.blend;
+    }
+    SDL_Vertex v[4];
+    Corners(q, v);
+    if (target.exactTexels && q.texture) {
+      // Copies leave the texture's colour and alpha changed; geometry carries its own.
+      SDL_SetTextureColorMod(q.texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(q.texture, 255);
+    }
+    const int base = static_cast<int>(vertices_.size());
+    vertices_.insert(vertices_.end(), std::begin(v), std::end(v));
+    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   }
+  DrawGeometry(renderer, batchTexture, batchBlend);
   Clear();
 }
 
@@ -83,28 +180,38 @@ void RenderContext::Sprite(const SpriteRef& sprite, Vec2 position, float degrees
   const float px = (flipX ? 1.0f - f->pivot.x : f->pivot.x) * w;
   const float py = (flipY ? 1.0f - f->pivot.y : f->pivot.y) * h;
   // Corners relative to the pivot: top-left, top-right, bottom-right, bottom-left.
-  Vec2 local[4] = {{-px, h - py}, {w - px, h - py}, {w - px, -py}, {-px, -py}};
+  const SDL_Color c = ToSdl(color);
+  const bool rotated = std::fabs(degrees) > 1e-4f;
+  SDL_FPoint origin = ToWindow(position);
+  const float k = PixelsPerUnit();
+  if (!rotated) {
+    // Unrotated sprites snap to whole pixels, so pixel art stays crisp, and are drawn as
+    // plain copies of whole texels.
+    origin = {std::round(origin.x), std::round(origin.y)};
+    const float left = std::round(origin.x - px * k), right = std::round(origin.x + (w - px) * k);
+    const float top = std::round(origin.y - (h - py) * k), bottom = std::round(origin.y + py * k);
+    const SDL_Rect src{f->x, f->y, f->w, f->h};
+    const SDL_Rect dst{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                       static_cast<int>(bottom - top)};
+    queue_.AddPlain(tex, sprite.sheet->imageWidth, sprite.sheet->imageHeight, src, dst, c, flipX, flipY, layer, order,
+                    creation, blend);
+    return;
+  }
+  // Corners relative to the pivot: top-left, top-right, bottom-right, bottom-left.
+  const Vec2 local[4] = {{-px, h - py}, {w - px, h - py}, {w - px, -py}, {-px, -py}};
   const float iw = 1.0f / static_cast<float>(sprite.sheet->imageWidth), ih = 1.0f / static_cast<float>(sprite.sheet->imageHeight);
-  float u0 = (f->x + kTexelInset) * iw, u1 = (f->x + f->w - kTexelInset) * iw, v0 = (f->y + kTexelInset) * ih,
-        v1 = (f->y + f->h - kTexelInset) * ih;
+  const float inset = RenderQueue::kGeometryTexelInset;
+  float u0 = (f->x + inset) * iw, u1 = (f->x + f->w - inset) * iw, v0 = (f->y + inset) * ih,
+        v1 = (f->y + f->h - inset) * ih;
   if (flipX) std::swap(u0, u1);
   if (flipY) std::swap(v0, v1);
   const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-  const SDL_Color c = ToSdl(color);
   SDL_Vertex v[4];
-  const bool rotated = std::fabs(degrees) > 1e-4f;
-  // Unrotated sprites snap to whole window pixels, so pixel art stays crisp.
-  SDL_FPoint origin = ToWindow(position);
-  if (!rotated) origin = {std::round(origin.x), std::round(origin.y)};
-  const float k = PixelsPerUnit();
   for (int i = 0; i < 4; ++i) {
-    const Vec2 p = rotated ? local[i].Rotated(degrees) : local[i];
+    const Vec2 p = local[i].Rotated(degrees);
     v[i].position = {origin.x + p.x * k, origin.y - p.y * k};
     v[i].color = c;
     v[i].tex_coord = uv[i];
-  }
-  if (!rotated) {
-    for (auto& vert : v) vert.position = {std::round(vert.position.x), std::round(vert.position.y)};
   }
   queue_.Add(tex, v, layer, order, creation, blend);
 }
@@ -123,18 +230,25 @@ void RenderContext::RegionPixels(SDL_Texture* texture, float texW, float texH, f
                                  float left, float top, float right, float bottom, Color color, int layer, int order,
                                  std::uint32_t creation, bool flipX, bool flipY) {
   if (!texture) return;
-  const SDL_FPoint tl{left, top}, br{right, bottom};
-  // Sample a hair inside the source rectangle: nearest sampling exactly on its edge can
-  // pick the atlas row beyond it and draw a seam.
-  float a = (u0 + kTexelInset) / texW, b = (u1 - kTexelInset) / texW, c = (v0 + kTexelInset) / texH,
-        d = (v1 - kTexelInset) / texH;
+  const SDL_Color col = ToSdl(color);
+  int sx0, sx1, sy0, sy1;
+  if (Whole(u0, sx0) && Whole(u1, sx1) && Whole(v0, sy0) && Whole(v1, sy1)) {
+    const int l = static_cast<int>(std::lround(left)), t = static_cast<int>(std::lround(top));
+    const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+    const SDL_Rect dst{l, t, static_cast<int>(std::lround(right)) - l, static_cast<int>(std::lround(bottom)) - t};
+    queue_.AddPlain(texture, static_cast<int>(texW), static_cast<int>(texH), src, dst, col, flipX, flipY, layer, order,
+                    creation, QuadBlend::Alpha);
+    return;
+  }
+  // Part of a texel (a tiled area cut at its edge): geometry, sampled a hair inside.
+  const float inset = RenderQueue::kGeometryTexelInset;
+  float a = (u0 + inset) / texW, b = (u1 - inset) / texW, c = (v0 + inset) / texH, d = (v1 - inset) / texH;
   if (flipX) std::swap(a, b);
   if (flipY) std::swap(c, d);
-  const SDL_Color col = ToSdl(color);
-  const SDL_Vertex v[4] = {{{tl.x, tl.y}, col, {a, c}},
-                           {{br.x, tl.y}, col, {b, c}},
-                           {{br.x, br.y}, col, {b, d}},
-                           {{tl.x, br.y}, col, {a, d}}};
+  const SDL_Vertex v[4] = {{{left, top}, col, {a, c}},
+                           {{right, top}, col, {b, c}},
+                           {{right, bottom}, col, {b, d}},
+                           {{left, bottom}, col, {a, d}}};
   queue_.Add(texture, v, layer, order, creation, QuadBlend::Alpha);
 }
 

@@ -22,6 +22,18 @@ class Engine;
 /// How a quad mixes with what is behind it.
 enum class QuadBlend : std::uint8_t { Alpha, Additive };
 
+/// How the queue reaches the renderer it draws on.
+struct QueueTarget {
+  SDL_Renderer* renderer = nullptr;
+  /// Whole texels onto whole pixels through SDL_RenderCopy (SDL's software renderer,
+  /// where that is the fastest path and exact); else batched geometry.
+  bool exactTexels = false;
+  /// The pixels drawn into (the clip rectangle); exact copies are cut to it.
+  SDL_Rect bounds{0, 0, 0, 0};
+  /// Mirror images of sheet textures, so mirrored sprites are plain copies too.
+  Graphics* mirrors = nullptr;
+};
+
 /// Sorted, batched quads. Reused from frame to frame: no allocation once warm.
 class RenderQueue {
  public:
@@ -29,11 +41,20 @@ class RenderQueue {
   /// Queues a quad of four corners (top-left, top-right, bottom-right, bottom-left).
   void Add(SDL_Texture* texture, const SDL_Vertex (&corners)[4], int layer, int order, std::uint32_t creation,
            QuadBlend blend);
+  /// Queues an axis-aligned quad of whole texels `src` (of a texture of `texW` x
+  /// `texH`) over the whole target pixels `dst`, mirrored as asked, in one colour.
+  void AddPlain(SDL_Texture* texture, int texW, int texH, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color color,
+                bool flipX, bool flipY, int layer, int order, std::uint32_t creation, QuadBlend blend);
   /// Sorts and draws everything queued.
-  void Flush(SDL_Renderer* renderer);
+  void Flush(const QueueTarget& target);
   size_t Size() const { return entries_.size(); }
   /// Number of draw calls the last Flush made.
   int LastBatchCount() const { return batches_; }
+
+  /// Texels sampled inside a plain quad's edges on renderers that draw geometry: nearest
+  /// sampling exactly on an edge can pick the atlas cell beyond it and show a seam.
+  /// Small enough that a 1:1 quad still samples every texel at its centre.
+  static constexpr float kGeometryTexelInset = 0.02f;
 
  private:
   struct Entry {
@@ -43,8 +64,17 @@ class RenderQueue {
   struct Quad {
     SDL_Texture* texture;
     QuadBlend blend;
-    SDL_Vertex v[4];
+    bool plain;
+    bool flipX, flipY;
+    int texW, texH;
+    SDL_Rect src, dst;  // plain quads
+    SDL_Color color;    // plain quads
+    SDL_Vertex v[4];    // the others
   };
+  void Push(const Quad& quad, int layer, int order, std::uint32_t creation);
+  static void Corners(const Quad& q, SDL_Vertex (&out)[4]);
+  void DrawGeometry(SDL_Renderer* renderer, SDL_Texture* texture, QuadBlend blend);
+
   std::vector<Entry> entries_;
   std::vector<Quad> quads_;
   std::vector<SDL_Vertex> vertices_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/graphics/ExactCopy.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/RenderContext.h"
@@ -128,6 +129,8 @@ void ScreenOverlay::Draw(SDL_Renderer* renderer) {
   };
   SDL_Rect clips[16];
   int depth = 0;
+  SDL_Rect screen{0, 0, 0, 0};
+  SDL_GetRendererOutputSize(renderer, &screen.w, &screen.h);
   SDL_RenderSetClipRect(renderer, nullptr);
   for (const Command& c : commands_) {
     switch (c.kind) {
@@ -145,14 +148,24 @@ void ScreenOverlay::Draw(SDL_Renderer* renderer) {
         if (!tex || !f) break;
         SDL_Rect src{f->x, f->y, f->w, f->h};
         if (c.hasSource) src = {c.srcX, c.srcY, c.srcW, c.srcH};
-        const SDL_FRect dst = toPx(c.rect);
+        const SDL_FRect box = toPx(c.rect);
+        const SDL_Rect dst{static_cast<int>(box.x), static_cast<int>(box.y), static_cast<int>(box.w),
+                           static_cast<int>(box.h)};
         const SDL_Color col = ToSdl(c.color);
-        SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
-        SDL_SetTextureAlphaMod(tex, col.a);
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        SDL_RenderCopyExF(renderer, tex, &src, &dst, 0.0, nullptr, c.flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
-        SDL_SetTextureColorMod(tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex, 255);
+        // A mirrored sprite is a plain copy from the mirror image of its sheet.
+        SDL_Texture* drawn = c.flip ? graphics_.MirroredTexture(tex, true, false) : tex;
+        if (drawn && c.flip) src.x = c.sprite.sheet->imageWidth - (src.x + src.w);
+        SDL_Texture* colored = drawn ? drawn : tex;
+        SDL_SetTextureColorMod(colored, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(colored, col.a);
+        SDL_SetTextureBlendMode(colored, SDL_BLENDMODE_BLEND);
+        if (drawn) {
+          CopyExact(renderer, drawn, src, dst, depth > 0 ? clips[depth - 1] : screen);
+        } else {
+          SDL_RenderCopyExF(renderer, tex, &src, &box, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
+        }
+        SDL_SetTextureColorMod(colored, 255, 255, 255);
+        SDL_SetTextureAlphaMod(colored, 255);
         break;
       }
       case Kind::Text: {

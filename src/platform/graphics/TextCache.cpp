@@ -17,7 +17,11 @@ void TextCache::Reset() {
 const TextCache::Line* TextCache::Get(SDL_Renderer* renderer, Font& font, int pixels, std::string_view text) {
   if (text.empty() || !renderer) return nullptr;
   key_.clear();
-  key_.append(reinterpret_cast<const char*>(&font), sizeof(&font)).append(reinterpret_cast<const char*>(&pixels), sizeof(pixels)).append(text);
+  // The font's address (not the bytes of the font object), the size, then the text.
+  const Font* fontAddress = &font;
+  key_.append(reinterpret_cast<const char*>(&fontAddress), sizeof(fontAddress))
+      .append(reinterpret_cast<const char*>(&pixels), sizeof(pixels))
+      .append(text);
   auto it = lines_.find(key_);
   if (it != lines_.end()) {
     it->second.lastUse = frame_;

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/TextCache.h"
 #include "platform/graphics/TextRenderer.h"
 #include "support/TestGame.h"
 
@@ -47,6 +48,24 @@ TEST(Text, ALineOfCyrillicAndLatinIsDrawnInTheWorld) {
   ASSERT_TRUE(game.Find("Title")->GetComponent<TextRenderer>()->WorldBounds(bounds));
   EXPECT_NEAR(bounds.h, 1.0f, 1e-4f);
   EXPECT_GT(bounds.w, 5.0f) << "nineteen characters a unit high";
+}
+
+TEST(Text, ALineIsKeptForItsFontWhateverTheFontObjectHolds) {
+  test::TestGame game;
+  std::string error;
+  auto font = Font::LoadAsset(game.engine(), "fonts/DejaVuSans.ttf", error);
+  auto other = Font::LoadAsset(game.engine(), "fonts/DejaVuSans.ttf", error);
+  ASSERT_TRUE(font && other) << error;
+  TextCache cache;
+  SDL_Renderer* renderer = game->graphics->sdlRenderer();
+  const TextCache::Line* first = cache.Get(renderer, *font, 20, "Coins");
+  ASSERT_NE(first, nullptr);
+  // The font object's own fields change (its path grows past the short-string buffer):
+  // it is the same font, and its rendered line is found again.
+  font->path = std::string(200, 'x');
+  EXPECT_EQ(cache.Get(renderer, *font, 20, "Coins"), first);
+  EXPECT_NE(cache.Get(renderer, *other, 20, "Coins"), first) << "another font, another line";
+  EXPECT_NE(cache.Get(renderer, *font, 21, "Coins"), first) << "another size, another line";
 }
 
 }  // namespace

@@ -1,0 +1,149 @@
+#include "platform/graphics/LightPass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/Entity.h"
+#include "platform/core/Log.h"
+#include "platform/graphics/Light2D.h"
+#include "platform/graphics/RenderContext.h"
+
+namespace kb {
+
+namespace {
+// Gradients wider than this are drawn scaled up from this size: a lamp larger than the
+// whole view would otherwise hold tens of megabytes of pixels.
+constexpr int kMaxGradientSize = 1024;
+// Frames a gradient may go undrawn before it is freed.
+constexpr std::uint64_t kGradientKeepFrames = 120;
+
+// A radial gradient `size` pixels across: full inside `inner` (0..1 of the radius),
+// fading to nothing at the edge with the curve (1 - t)^falloff, smoothed.
+SDL_Texture* MakeGradient(SDL_Renderer* renderer, int size, float inner, float falloff) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  auto* px = static_cast<std::uint32_t*>(s->pixels);
+  const float half = static_cast<float>(size) * 0.5f;
+  const float curve = std::max(0.1f, falloff);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const float dx = static_cast<float>(x) + 0.5f - half, dy = static_cast<float>(y) + 0.5f - half;
+      const float d = std::sqrt(dx * dx + dy * dy) / half;
+      float t = inner >= 1.0f ? (d < 1.0f ? 0.0f : 1.0f) : Clamp((d - inner) / (1.0f - inner), 0.0f, 1.0f);
+      t = t * t * (3.0f - 2.0f * t);  // smooth the ends
+      const auto b = static_cast<std::uint32_t>(Color::ToByte(std::pow(1.0f - t, curve)));
+      px[y * (s->pitch / 4) + x] = (0xFFu << 24) | (b << 16) | (b << 8) | b;
+    }
+  }
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, s);
+  SDL_FreeSurface(s);
+  if (tex) {
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  }
+  return tex;
+}
+}  // namespace
+
+LightPass::~LightPass() {
+  for (const Gradient& g : gradients_) SDL_DestroyTexture(g.texture);
+  if (map_) SDL_DestroyTexture(map_);
+}
+
+bool LightPass::EnsureMap(int w, int h) {
+  if (map_ && mapW_ == w && mapH_ == h) return true;
+  if (mapFailed_ && mapW_ == w && mapH_ == h) return false;  // reported once
+  if (map_) SDL_DestroyTexture(map_);
+  map_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  mapW_ = w;
+  mapH_ = h;
+  mapFailed_ = !map_;
+  if (!map_) {
+    Log::Error(std::string("cannot make the light map, drawing unlit: ") + SDL_GetError());
+    return false;
+  }
+  SDL_SetTextureBlendMode(map_, SDL_BLENDMODE_MOD);
+  SDL_SetTextureScaleMode(map_, SDL_ScaleModeLinear);
+  return true;
+}
+
+SDL_Texture* LightPass::GradientFor(int size, int inner, int falloff) {
+  for (Gradient& g : gradients_) {
+    if (g.size == size && g.inner == inner && g.falloff == falloff) {
+      g.lastUse = frame_;
+      return g.texture;
+    }
+  }
+  SDL_Texture* tex = MakeGradient(renderer_, size, static_cast<float>(inner) / 20.0f, static_cast<float>(falloff) / 4.0f);
+  if (!tex) return nullptr;
+  gradients_.push_back({size, inner, falloff, tex, frame_});
+  return tex;
+}
+
+void LightPass::Draw(const std::vector<Light2D*>& lights, const Rect& view, const SDL_Rect& viewport, int mapW, int mapH,
+                     SDL_Texture* target, float alpha) {
+  ++frame_;
+  lastPointLights_ = 0;
+  // Gradients left undrawn for a while go.
+  std::erase_if(gradients_, [this](const Gradient& g) {
+    if (frame_ - g.lastUse <= kGradientKeepFrames) return false;
+    SDL_DestroyTexture(g.texture);
+    return true;
+  });
+  if (lights.empty() || view.h <= 0.0f || !EnsureMap(mapW, mapH)) return;
+  float r = 0, g = 0, b = 0;
+  bool anyGlobal = false;
+  for (const Light2D* l : lights) {
+    if (l->lightType != LightType::Global) continue;
+    anyGlobal = true;
+    r += l->color.r * l->intensity;
+    g += l->color.g * l->intensity;
+    b += l->color.b * l->intensity;
+  }
+  if (!anyGlobal) r = g = b = 1.0f;  // point lights alone add glow to an unlit scene
+  SDL_SetRenderTarget(renderer_, map_);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, Color::ToByte(r), Color::ToByte(g), Color::ToByte(b), 255);
+  SDL_RenderClear(renderer_);
+  const float k = static_cast<float>(mapH) / view.h;  // light-map pixels per unit
+  const float sx = static_cast<float>(viewport.w) / static_cast<float>(mapW);
+  const float sy = static_cast<float>(viewport.h) / static_cast<float>(mapH);
+  glows_.clear();
+  for (const Light2D* l : lights) {
+    if (l->lightType != LightType::Point || l->intensity <= 0.0f || l->radius <= 0.0f) continue;
+    const Vec2 p = l->entity().RenderPosition(alpha);
+    if (p.x + l->radius < view.x || p.x - l->radius > view.x + view.w || p.y + l->radius < view.y ||
+        p.y - l->radius > view.y + view.h)
+      continue;
+    const int inner = static_cast<int>(std::lround(Clamp(l->innerRadius / l->radius, 0.0f, 0.95f) * 20.0f));
+    const int falloff = static_cast<int>(std::lround(std::max(0.1f, l->falloff) * 4.0f));
+    const int size = std::max(2, static_cast<int>(std::lround(2.0f * l->radius * k)));
+    SDL_Texture* tex = GradientFor(std::min(size, kMaxGradientSize), inner, falloff);
+    if (!tex) continue;
+    const SDL_Rect dst{static_cast<int>(std::lround((p.x - view.x) * k)) - size / 2,
+                       static_cast<int>(std::lround((view.y + view.h - p.y) * k)) - size / 2, size, size};
+    const float amount = std::min(l->intensity, 1.0f);
+    SDL_SetTextureColorMod(tex, Color::ToByte(l->color.r * amount), Color::ToByte(l->color.g * amount),
+                           Color::ToByte(l->color.b * amount));
+    SDL_RenderCopy(renderer_, tex, nullptr, &dst);
+    ++lastPointLights_;
+    // A soft glow over the lit scene: lamps read as light sources, and intensities above
+    // 1 (a flickering torch) show even under a bright global light.
+    const float over = std::max(0.0f, l->intensity - 1.0f) * 0.35f + 0.08f;
+    const int gx = viewport.x + static_cast<int>(std::lround(static_cast<float>(dst.x) * sx));
+    const int gy = viewport.y + static_cast<int>(std::lround(static_cast<float>(dst.y) * sy));
+    const SDL_Rect glow{gx, gy, static_cast<int>(std::lround(static_cast<float>(size) * sx)),
+                        static_cast<int>(std::lround(static_cast<float>(size) * sy))};
+    glows_.push_back({tex, glow, ToSdl({l->color.r * over, l->color.g * over, l->color.b * over, 1.0f})});
+  }
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_RenderSetClipRect(renderer_, &viewport);
+  SDL_RenderCopy(renderer_, map_, nullptr, &viewport);
+  for (const Glow& glow : glows_) {
+    SDL_SetTextureColorMod(glow.texture, glow.color.r, glow.color.g, glow.color.b);
+    SDL_RenderCopy(renderer_, glow.texture, nullptr, &glow.dst);
+  }
+}
+
+}  // namespace kb

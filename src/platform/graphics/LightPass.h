@@ -1,0 +1,66 @@
+#pragma once
+// Platform-internal: the light map. The global lights' sum fills a target of the
+// logical view's size; every point light in view adds its gradient; the map then
+// multiplies the world drawn under it, and lights brighter than full add a soft glow.
+//
+// Gradients are made once per shape (size in light-map pixels, inner radius, falloff)
+// at the size they are drawn, so on SDL's software renderer every light is a plain
+// copy, never a filtered scaling. Colour and intensity are applied as the copy's colour.
+// Gradients not drawn for a while are freed, so a light whose radius changes over time
+// does not hold one texture per size it passed through.
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace kb {
+
+class Light2D;
+
+class LightPass {
+ public:
+  explicit LightPass(SDL_Renderer* renderer) : renderer_(renderer) {}
+  ~LightPass();
+  LightPass(const LightPass&) = delete;
+  LightPass& operator=(const LightPass&) = delete;
+
+  /// Draws the light map of `lights` seen through `view` over the world just drawn into
+  /// `target` (null: the window) at the pixels `viewport`. The map has `mapW` x `mapH`
+  /// pixels. `alpha` interpolates the lights' positions between physics steps.
+  void Draw(const std::vector<Light2D*>& lights, const Rect& view, const SDL_Rect& viewport, int mapW, int mapH,
+            SDL_Texture* target, float alpha);
+
+  /// Point lights drawn by the last Draw, and gradients kept now (for tests).
+  int LastPointLights() const { return lastPointLights_; }
+  int GradientCount() const { return static_cast<int>(gradients_.size()); }
+
+ private:
+  struct Gradient {
+    int size;           // light-map pixels across
+    int inner;          // twentieths of the radius at full brightness
+    int falloff;        // quarters
+    SDL_Texture* texture;
+    std::uint64_t lastUse;
+  };
+  struct Glow {
+    SDL_Texture* texture;
+    SDL_Rect dst;
+    SDL_Color color;
+  };
+  SDL_Texture* GradientFor(int size, int inner, int falloff);
+  bool EnsureMap(int w, int h);
+
+  SDL_Renderer* renderer_;
+  SDL_Texture* map_ = nullptr;
+  int mapW_ = 0, mapH_ = 0;
+  bool mapFailed_ = false;
+  std::vector<Gradient> gradients_;
+  std::vector<Glow> glows_;
+  std::uint64_t frame_ = 0;
+  int lastPointLights_ = 0;
+};
+
+}  // namespace kb
