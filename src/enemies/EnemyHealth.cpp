@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "enemies/EnemyMovement.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
@@ -79,7 +80,7 @@ Routine EnemyHealth::Flash() {
 
 Routine EnemyHealth::Die() {
   if (Animator* anim = animator.Get()) anim->SetTrigger("isDeath");
-  if (Component* movement = entity().GetComponentByTypeName("EnemyMovement")) movement->SetEnabled(false);
+  if (EnemyMovement* movement = GetComponent<EnemyMovement>()) movement->SetEnabled(false);
   for (Collider* c : entity().GetComponents<Collider>()) c->SetEnabled(false);
   // The body keeps its box, so it lies on the ground instead of falling through it.
   if (BoxCollider* box = GetComponent<BoxCollider>()) box->SetEnabled(true);
