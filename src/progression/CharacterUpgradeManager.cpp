@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Reflection.h"
 #include "platform/ui/TextLabel.h"
@@ -49,8 +50,14 @@ void CharacterUpgradeManager::UpgradeMaxHealth() {
 void CharacterUpgradeManager::CloseWindowPanel() { entity().SetActive(false); }
 
 void CharacterUpgradeManager::Buy(int price, void (PlayerStats::*effect)()) {
-  if (!playerInventory || !playerInventory->SpendCoins(price)) return;
-  (playerStats.get()->*effect)();
+  if (!playerInventory) return;
+  {
+    // The coins paid and the upgrade bought reach the disk in one write: a game killed
+    // mid-purchase keeps either both or neither.
+    Store::Transaction purchase(engine().store());
+    if (!playerInventory->SpendCoins(price)) return;
+    (playerStats.get()->*effect)();
+  }
   UpdateUI();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The upgrade panel: shows the player's combat values, their next prices and the coins,
-// and buys one upgrade at a time. Not enough coins is a silent refusal.
+// and buys one upgrade at a time. Not enough coins is a silent refusal. A purchase (the
+// coins spent and the upgrade) is saved as one write of the store.
 
 #include <memory>
 

@@ -81,6 +81,17 @@ TEST_F(UpgradePanelTest, OneCoinShortChangesNothingAndRewritesNoLabel) {
   for (const char* path : {"Damage/Value", "Damage/Cost", "Coins/Value", "Health/Value"}) EXPECT_EQ(Label(path), "mark");
 }
 
+TEST_F(UpgradePanelTest, APurchaseReachesTheDiskAsOneWriteOfCoinsAndUpgrade) {
+  inventory().AddCoins(7);
+  const int flushes = game->store().FlushCount();
+  manager->UpgradeMaxHealth();
+  EXPECT_EQ(game->store().FlushCount(), flushes + 1);
+  Store onDisk(game->store().Path());
+  EXPECT_EQ(onDisk.GetInt("PlayerCoins", -1), 6);
+  EXPECT_EQ(onDisk.GetInt("PlayerMaxHealth", -1), 110);
+  EXPECT_EQ(onDisk.GetInt("PlayerHealthCost", -1), 11);
+}
+
 TEST_F(UpgradePanelTest, CloseHidesThePanelAndShowingItAgainRefreshesTheLabels) {
   manager->CloseWindowPanel();
   EXPECT_FALSE(game->FindPath("Canvas/Upgrade Panel")->activeSelf());

@@ -7,6 +7,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/Notices.h"
 #include "platform/ui/UiSystem.h"
 
 namespace kb {
@@ -24,6 +25,7 @@ bool InstallServices(Engine& engine, const Options& options) {
   const bool ok = graphics->Ok();
   engine.AddService(std::move(graphics));
   engine.AddService(std::make_unique<UiSystem>(engine));
+  engine.AddService(std::make_unique<Notices>(engine));  // over the user interface
   return ok;
 }
 

@@ -8,10 +8,10 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <vector>
 
+#include "platform/core/ContentJson.h"
 #include "platform/core/Log.h"
 
 namespace kb {
@@ -19,15 +19,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A name beside `path` that does not exist yet, for a file moved out of the way.
-std::string AsideName(const std::string& path) {
+// A store of named integers is a few hundred bytes; anything this large is not one.
+constexpr std::size_t kMaxStoreBytes = 4u << 20;
+
+// A name beside `path` that does not exist yet, for a file moved or copied out of the way.
+std::string AsideName(const std::string& path, const char* why) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const long long stamp = std::chrono::duration_cast<std::chrono::seconds>(now).count();
   for (int n = 0;; ++n) {
-    std::string candidate = path + ".unreadable-" + std::to_string(stamp);
+    std::string candidate = path + "." + why + "-" + std::to_string(stamp);
     if (n > 0) candidate += "-" + std::to_string(n);
     std::error_code ec;
-    if (!fs::exists(candidate, ec)) return candidate;
+    if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
   }
 }
 
@@ -46,69 +49,127 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 }  // namespace
 
+// ---- transactions ---------------------------------------------------------------------
+
+Store::Transaction::Transaction(Store& store) : store_(&store) { ++store.openTransactions_; }
+
+Store::Transaction::~Transaction() { Commit(); }
+
+bool Store::Transaction::Commit() {
+  if (!open_) return true;
+  open_ = false;
+  bool result = true;
+  store_->EndTransaction(result);
+  return result;
+}
+
+void Store::EndTransaction(bool& result) {
+  if (--openTransactions_ > 0 || !flushWanted_) return;
+  flushWanted_ = false;
+  result = WriteFile();
+}
+
+// ---- loading --------------------------------------------------------------------------
+
 Store::Store(std::string path) : path_(std::move(path)) { Load(); }
 
 void Store::Load() {
   values_.clear();
   if (path_.empty()) return;
   std::error_code ec;
-  // A temp file left by a flush that never finished is not the store; drop it.
-  fs::remove(path_ + ".tmp", ec);
-  if (!fs::exists(path_, ec)) return;
+  // A temp file left by a flush that never finished is not the store; drop it (only a
+  // file: a folder of that name is not ours to remove).
+  if (fs::is_regular_file(fs::symlink_status(path_ + ".tmp", ec))) fs::remove(path_ + ".tmp", ec);
+  if (!fs::exists(fs::status(path_, ec))) return;
 
-  std::ifstream in(path_, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string problem;
-  std::map<std::string, int> loaded;
-  if (!in.good() && !in.eof()) {
-    problem = "it cannot be read";
-  } else {
-    nlohmann::json doc = nlohmann::json::parse(buffer.str(), nullptr, false);
-    if (doc.is_discarded()) {
-      problem = "it is not valid JSON";
-    } else if (!doc.is_object()) {
-      problem = "it is not a JSON object";
-    } else {
-      for (auto it = doc.begin(); it != doc.end(); ++it) {
-        const auto& v = it.value();
-        if (!v.is_number_integer() || v.get<long long>() < INT_MIN || v.get<long long>() > INT_MAX) {
-          problem = "the value of \"" + it.key() + "\" is not a 32-bit integer";
-          break;
-        }
-        loaded[it.key()] = static_cast<int>(v.get<long long>());
-      }
-    }
+  std::string problem, text, error;
+  nlohmann::json doc;
+  if (!ReadFileBounded(path_, text, error, kMaxStoreBytes)) {
+    problem = error.starts_with(path_ + ": ") ? error.substr(path_.size() + 2) : error;
+  } else if (!ParseJson(text, doc, error)) {
+    problem = "it is not valid JSON: " + error;
+  } else if (!doc.is_object()) {
+    problem = "it is not a JSON object";
   }
-  if (problem.empty()) {
-    values_ = std::move(loaded);
+  if (!problem.empty()) {
+    const std::string aside = AsideName(path_, "unreadable");
+    fs::rename(path_, aside, ec);
+    if (ec) {
+      Log::Error("the saved data " + path_ + " is unreadable (" + problem + ") and could not be moved aside to " +
+                 aside + ": " + ec.message() + "; starting from defaults");
+    } else {
+      Log::Error("the saved data " + path_ + " is unreadable (" + problem + "); moved it to " + aside +
+                 " and starting from defaults");
+    }
     return;
   }
-  const std::string aside = AsideName(path_);
-  fs::rename(path_, aside, ec);
-  if (ec) {
-    Log::Error("the saved data " + path_ + " is unreadable (" + problem +
-               ") and could not be moved aside to " + aside + ": " + ec.message() +
-               "; starting from defaults");
-  } else {
-    Log::Error("the saved data " + path_ + " is unreadable (" + problem + "); moved it to " + aside +
-               " and starting from defaults");
+
+  // One bad value costs only its own key.
+  std::vector<std::string> bad;
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    int value = 0;
+    std::string why;
+    if (JsonRead::Int(it.value(), value, why)) {
+      values_[it.key()] = value;
+    } else {
+      bad.push_back(it.key());
+      Log::Error("the saved value \"" + it.key() + "\" in " + path_ + " is not a 32-bit whole number (" + why +
+                 "); it goes back to its default, the other values are kept");
+    }
   }
+  if (bad.empty()) return;
+  const std::string aside = AsideName(path_, "bad-values");
+  fs::copy_file(path_, aside, ec);
+  if (ec) Log::Error("could not keep a copy of " + path_ + " at " + aside + ": " + ec.message());
+  else Log::Error("kept the original of " + path_ + " at " + aside);
+  // The repaired store replaces the file now, so the next start does not repair it again.
+  WriteFile();
 }
+
+// ---- values ---------------------------------------------------------------------------
 
 int Store::GetInt(const std::string& key, int defaultValue) const {
   auto it = values_.find(key);
   return it == values_.end() ? defaultValue : it->second;
 }
 
-void Store::SetInt(const std::string& key, int value) { values_[key] = value; }
+void Store::SetInt(const std::string& key, int value) {
+  values_[key] = value;
+  if (openTransactions_ > 0) flushWanted_ = true;
+}
+
 bool Store::HasKey(const std::string& key) const { return values_.count(key) != 0; }
-void Store::DeleteKey(const std::string& key) { values_.erase(key); }
-void Store::DeleteAll() { values_.clear(); }
+
+void Store::DeleteKey(const std::string& key) {
+  if (values_.erase(key) && openTransactions_ > 0) flushWanted_ = true;
+}
+
+void Store::DeleteAll() {
+  if (!values_.empty() && openTransactions_ > 0) flushWanted_ = true;
+  values_.clear();
+}
+
+// ---- writing --------------------------------------------------------------------------
 
 bool Store::Flush() {
+  if (openTransactions_ > 0) {
+    flushWanted_ = true;
+    return true;
+  }
+  return WriteFile();
+}
+
+bool Store::Fail(const std::string& why) {
+  Log::Error("cannot save " + path_ + ": " + why + "; progress is not being saved");
+  lastSaveFailed_ = true;
+  saveFailed_.Invoke(why);
+  return false;
+}
+
+bool Store::WriteFile() {
   if (path_.empty()) {
     ++flushCount_;
+    lastSaveFailed_ = false;
     return true;
   }
   nlohmann::json doc = nlohmann::json::object();
@@ -121,15 +182,12 @@ bool Store::Flush() {
   if (!parent.empty()) fs::create_directories(parent, ec);
 
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    Log::Error("cannot save " + path_ + ": cannot create " + tmp + ": " + std::strerror(errno));
-    return false;
-  }
+  if (fd < 0) return Fail("cannot create " + tmp + ": " + std::strerror(errno));
   auto fail = [&](const std::string& what) {
-    Log::Error("cannot save " + path_ + ": " + what + ": " + std::strerror(errno));
+    const std::string why = what + ": " + std::strerror(errno);
     ::close(fd);
     fs::remove(tmp, ec);
-    return false;
+    return Fail(why);
   };
   if (failAfterStep_ == 1) { ::close(fd); return false; }
   const size_t half = text.size() / 2;
@@ -140,14 +198,14 @@ bool Store::Flush() {
   if (::fsync(fd) != 0) return fail("sync failed");
   if (failAfterStep_ == 4) { ::close(fd); return false; }
   if (::close(fd) != 0) {
-    Log::Error("cannot save " + path_ + ": close failed: " + std::strerror(errno));
+    const std::string why = std::string("close failed: ") + std::strerror(errno);
     fs::remove(tmp, ec);
-    return false;
+    return Fail(why);
   }
   if (::rename(tmp.c_str(), path_.c_str()) != 0) {
-    Log::Error("cannot save " + path_ + ": rename failed: " + std::strerror(errno));
+    const std::string why = std::string("rename failed: ") + std::strerror(errno);
     fs::remove(tmp, ec);
-    return false;
+    return Fail(why);
   }
   // Make the rename itself durable.
   const std::string dir = parent.empty() ? "." : parent.string();
@@ -157,6 +215,7 @@ bool Store::Flush() {
     ::close(dfd);
   }
   ++flushCount_;
+  lastSaveFailed_ = false;
   return true;
 }
 

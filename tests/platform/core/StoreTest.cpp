@@ -2,9 +2,11 @@
 // aside, and flushes that never leave a torn file.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/core/Log.h"
 #include "platform/core/Store.h"
@@ -81,10 +83,75 @@ TEST_P(UnreadableStoreTest, IsMovedAsideWithAnErrorAndTheGameStartsFromDefaults)
 INSTANTIATE_TEST_SUITE_P(
     BadFiles, UnreadableStoreTest,
     ::testing::Values(BadFileCase{"Garbage", "\x01\x02not json"}, BadFileCase{"Truncated", "{\"PlayerCoins\": 4"},
-                      BadFileCase{"NotAnObject", "[1, 2, 3]"}, BadFileCase{"TextValue", "{\"PlayerCoins\": \"four\"}"},
-                      BadFileCase{"TooLarge", "{\"PlayerCoins\": 99999999999}"},
-                      BadFileCase{"Fraction", "{\"PlayerCoins\": 1.5}"}),
+                      BadFileCase{"NotAnObject", "[1, 2, 3]"},
+                      BadFileCase{"TooDeep", "{\"PlayerCoins\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+                                             "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+                                             "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+                                             "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+                                             "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+                                             "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// One value of the wrong kind costs only its own key: the others are kept, the bad one
+// reads as its default, the original file is kept aside and the error names the key.
+struct BadValueCase {
+  const char* name;
+  const char* value;
+};
+
+class BadStoreValueTest : public ::testing::TestWithParam<BadValueCase> {};
+
+TEST_P(BadStoreValueTest, ResetsThatKeyAndKeepsTheOthers) {
+  test::TempDir dir;
+  const std::string path = dir.File("store.json");
+  const std::string text = std::string(R"({"PlayerCoins": )") + GetParam().value +
+                           R"(, "PlayerDamage": 4, "UnlockedLevel": 3})";
+  WriteFile(path, text);
+  LogCapture log;
+  {
+    Store store(path);
+    EXPECT_FALSE(store.HasKey("PlayerCoins"));
+    EXPECT_EQ(store.GetInt("PlayerCoins", 0), 0);
+    EXPECT_EQ(store.GetInt("PlayerDamage", 0), 4);
+    EXPECT_EQ(store.GetInt("UnlockedLevel", 1), 3);
+  }
+  EXPECT_TRUE(log.ContainsError("\"PlayerCoins\""));
+  const auto files = FilesIn(dir.path());
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0], "store.json");
+  EXPECT_TRUE(files[1].starts_with("store.json.bad-values-")) << files[1];
+  std::ifstream in(dir.File(files[1]));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+  // The repaired store stands: the next start finds nothing to repair.
+  LogCapture again;
+  Store reopened(path);
+  EXPECT_EQ(reopened.GetInt("PlayerDamage", 0), 4);
+  EXPECT_TRUE(again.Lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadValues, BadStoreValueTest,
+    ::testing::Values(BadValueCase{"Text", "\"four\""}, BadValueCase{"TwoToThe31", "2147483648"},
+                      BadValueCase{"BelowInt", "-2147483649"}, BadValueCase{"Huge", "1e308"},
+                      BadValueCase{"Fraction", "1.5"}, BadValueCase{"Boolean", "true"},
+                      BadValueCase{"List", "[1]"}, BadValueCase{"Null", "null"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoreTest, AFifoInPlaceOfTheFileIsMovedAsideWithoutBlocking) {
+  test::TempDir dir;
+  const std::string path = dir.File("store.json");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  LogCapture log;
+  Store store(path);  // would wait for a writer forever if it opened the FIFO plainly
+  EXPECT_TRUE(store.Values().empty());
+  EXPECT_TRUE(log.ContainsError("not a regular file"));
+  const auto files = FilesIn(dir.path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(files[0].starts_with("store.json.unreadable-")) << files[0];
+  store.SetInt("PlayerCoins", 2);
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(Store(path).GetInt("PlayerCoins", 0), 2);
+}
 
 class InterruptedFlushTest : public ::testing::TestWithParam<int> {};
 
@@ -113,13 +180,99 @@ TEST_P(InterruptedFlushTest, LeavesTheOldFileWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, InterruptedFlushTest, ::testing::Values(1, 2, 3, 4));
 
-TEST(StoreTest, FlushToAnUnwritableFolderFailsAndKeepsTheValues) {
+// Saves that cannot be written say so, keep the values in memory and leave the old
+// file whole, whatever stands in the way.
+struct UnwritableCase {
+  const char* name;
+  std::function<std::string(const test::TempDir&)> prepare;  // returns the store path
+};
+
+class UnwritableStoreTest : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(UnwritableStoreTest, FailsLoudlyAndKeepsTheOldFile) {
+  test::TempDir dir;
+  const std::string path = GetParam().prepare(dir);
+  std::string before;
+  {
+    std::ifstream in(path);
+    before.assign(std::istreambuf_iterator<char>(in), {});
+  }
   LogCapture log;
-  Store store("/proc/kagebana-no-such-folder/store.json");
-  store.SetInt("A", 1);
+  Store store(path);
+  std::vector<std::string> reasons;
+  store.SaveFailed().Add([&](const std::string& why) { reasons.push_back(why); });
+  store.SetInt("PlayerCoins", 99);
   EXPECT_FALSE(store.Flush());
-  EXPECT_EQ(store.GetInt("A", 0), 1);
-  EXPECT_TRUE(log.ContainsError("cannot save"));
+  EXPECT_TRUE(store.LastSaveFailed());
+  EXPECT_EQ(store.GetInt("PlayerCoins", 0), 99);
+  ASSERT_EQ(reasons.size(), 1u);
+  EXPECT_TRUE(log.ContainsError("cannot save " + path + ": " + reasons[0])) << reasons[0];
+  std::ifstream in(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InTheWay, UnwritableStoreTest,
+    ::testing::Values(
+        UnwritableCase{"NoSuchFolderUnderProc", [](const test::TempDir&) {
+                         return std::string("/proc/kagebana-no-such-folder/store.json");
+                       }},
+        UnwritableCase{"DataFolderIsAFile",
+                       [](const test::TempDir& d) {
+                         WriteFile(d.File("not-a-folder"), "x");
+                         return d.File("not-a-folder/store.json");
+                       }},
+        UnwritableCase{"DataFolderIsDevNull", [](const test::TempDir&) { return std::string("/dev/null/store.json"); }},
+        UnwritableCase{"FolderInTheWayOfTheTempFile",
+                       [](const test::TempDir& d) {
+                         WriteFile(d.File("store.json"), R"({"PlayerCoins": 5})");
+                         fs::create_directory(d.File("store.json.tmp"));
+                         return d.File("store.json");
+                       }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoreTransactionTest, ChangesInsideAreWrittenOnceWhenTheOutermostEnds) {
+  test::TempDir dir;
+  const std::string path = dir.File("store.json");
+  Store store(path);
+  const int before = store.FlushCount();
+  {
+    Store::Transaction outer(store);
+    store.SetInt("PlayerCoins", 4);
+    EXPECT_TRUE(store.Flush());  // held back
+    {
+      Store::Transaction inner(store);
+      store.SetInt("PlayerDamage", 2);
+      store.Flush();
+      EXPECT_TRUE(inner.Commit());
+    }
+    EXPECT_EQ(store.FlushCount(), before);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(store.InTransaction());
+  }
+  EXPECT_FALSE(store.InTransaction());
+  EXPECT_EQ(store.FlushCount(), before + 1);
+  Store reread(path);
+  EXPECT_EQ(reread.GetInt("PlayerCoins", 0), 4);
+  EXPECT_EQ(reread.GetInt("PlayerDamage", 0), 2);
+}
+
+TEST(StoreTransactionTest, NothingChangedWritesNothingAndAFailedWriteIsReported) {
+  test::TempDir dir;
+  Store store(dir.File("store.json"));
+  {
+    Store::Transaction idle(store);
+    EXPECT_TRUE(idle.Commit());
+    EXPECT_TRUE(idle.Commit());  // only the first call counts
+  }
+  EXPECT_EQ(store.FlushCount(), 0);
+
+  LogCapture log;
+  Store broken("/dev/null/store.json");
+  Store::Transaction t(broken);
+  broken.SetInt("PlayerCoins", 1);
+  EXPECT_FALSE(t.Commit());
+  EXPECT_TRUE(log.ContainsError("cannot save /dev/null/store.json"));
 }
 
 TEST(StoreTest, EngineStoreLivesInTheDataFolderAndFlushesWhenFocusIsLost) {

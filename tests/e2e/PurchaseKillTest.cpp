@@ -1,0 +1,83 @@
+// A purchase is saved whole or not at all: the real game buys katana upgrades as fast
+// as the keyboard allows and is killed (SIGKILL) at moments spread over the run; after
+// every kill the saved state must be one the game could have stopped in between two
+// purchases, never coins paid for an upgrade that was lost.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "platform/core/Random.h"
+#include "platform/core/Store.h"
+#include "support/TestGame.h"
+
+namespace kb {
+namespace {
+
+constexpr long long kStartCoins = 2000000000;
+// The shipped PlayerStats asset: damage 1, first price 1, each price 5 more.
+constexpr long long kBaseDamage = 1, kBasePrice = 1, kPriceStep = 5;
+
+pid_t StartGame(const std::string& dataDir, const std::string& input) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  const int null = ::open("/dev/null", O_WRONLY);
+  ::dup2(null, 1);
+  ::dup2(null, 2);
+  const char* argv[] = {KB_EXECUTABLE, "--headless", "--scene", "Upgrades", "--frames", "600", "--seed", "3",
+                        "--input", input.c_str(), "--data-dir", dataDir.c_str(), nullptr};
+  ::execv(KB_EXECUTABLE, const_cast<char* const*>(argv));
+  ::_exit(127);
+}
+
+TEST(PurchaseKillTest, AKilledPurchaseLeavesTheStateBeforeOrAfterIt) {
+  test::TempDir data;
+  std::ofstream(data.File("store.json")) << R"({"PlayerCoins": )" << kStartCoins << "}";
+  // Open the upgrade panel, then press the focused katana upgrade every other frame.
+  const std::string input = data.File("buy_forever.txt");
+  {
+    std::ofstream in(input);
+    in << "1 window 1280 720\n10 key down enter\n11 key up enter\n";
+    for (int frame = 20; frame < 600; frame += 2) in << frame << " key down enter\n" << frame + 1 << " key up enter\n";
+  }
+
+  Random random(11);
+  long long lastDamage = kBaseDamage;
+  int killedMidRun = 0, purchasesSeen = 0;
+  for (int run = 0; run < 20; ++run) {
+    const pid_t pid = StartGame(data.path(), input);
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(random.Range(15000, 230000)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (WIFSIGNALED(status)) ++killedMidRun;
+    else ASSERT_EQ(WEXITSTATUS(status), 0) << "the game failed on its own in run " << run;
+
+    LogCapture log;
+    Store store(data.File("store.json"));
+    ASSERT_FALSE(log.ContainsError("unreadable")) << "run " << run;
+    // n upgrades bought in all: the price and the coins must match n exactly.
+    const long long damage = store.GetInt("PlayerDamage", static_cast<int>(kBaseDamage));
+    const long long n = damage - kBaseDamage;
+    const long long paid = n * kBasePrice + kPriceStep * n * (n - 1) / 2;
+    SCOPED_TRACE("run " + std::to_string(run) + ": " + std::to_string(n) + " upgrades");
+    ASSERT_GE(n, lastDamage - kBaseDamage) << "an upgrade that was saved got lost";
+    EXPECT_EQ(store.GetInt("PlayerDamageCost", static_cast<int>(kBasePrice)), kBasePrice + kPriceStep * n);
+    ASSERT_EQ(store.GetInt("PlayerCoins", 0), kStartCoins - paid) << "coins and upgrades disagree";
+    purchasesSeen += static_cast<int>(damage - lastDamage);
+    lastDamage = damage;
+  }
+  // The kills really fell while the game was buying.
+  EXPECT_GE(killedMidRun, 15);
+  EXPECT_GT(purchasesSeen, 200);
+}
+
+}  // namespace
+}  // namespace kb
