@@ -2689,6 +2689,303 @@ def bg_cave():
     return cv
 
 
+# --------------------------------------------------------------------------------------
+# main menu and intro: the menu's own backdrop and title brush, and the intro's pictures
+
+
+def sky_fill(cv, stops, seed=0, stars=0, star_rows=None):
+    """Dithered vertical gradient over the whole canvas; stops are (y, colour)."""
+    for y in range(cv.h):
+        for i in range(len(stops) - 1):
+            (y0, c0), (y1, c1) = stops[i], stops[i + 1]
+            if y0 <= y <= y1:
+                t = (y - y0) / float(max(1, y1 - y0))
+                break
+        else:
+            c0 = c1 = stops[-1][1]
+            t = 0.0
+        for x in range(cv.w):
+            cv.px[y * cv.w + x] = c1 if dither(x, y, t) else c0
+    rng = random.Random(seed)
+    rows = star_rows or cv.h // 2
+    for _ in range(stars):
+        x, y = rng.randrange(cv.w), int(rng.random() ** 1.5 * rows)
+        cv.set(x, y, C["white"] if rng.random() > 0.7 else C["stl2"])
+
+
+def ridge(cv, base, waves, seed, col, rim=None):
+    """A silhouette ridge across the canvas (heights from a sum of sines)."""
+    rng = random.Random(seed)
+    ph = [rng.uniform(0, 6.283) for _ in waves]
+    hs = []
+    for x in range(cv.w):
+        h = base + sum(a * math.sin(2 * math.pi * k * x / cv.w + p) for (k, a), p in zip(waves, ph))
+        hs.append(h)
+        for y in range(max(0, int(h)), cv.h):
+            cv.set(x, y, rim if (rim and y == int(h)) else col)
+    return hs
+
+
+def moon_disc(cv, c, r, halo=None):
+    if halo:
+        for (x, y) in m_circle(c, r * 2.2):
+            if dither(x, y, 0.5):
+                cv.set(x, y, lerpc(cv.get(x, y) or halo, halo, 0.5))
+    for (x, y) in m_circle(c, r):
+        d = math.hypot(x + 0.5 - (c[0] - r / 3.0), y + 0.5 - (c[1] - r / 3.0))
+        cv.set(x, y, C["moon"] if d < r * 1.15 else C["paper"])
+
+
+def house(cv, x, base, w, h, wall, roof, lit=None, burning=False):
+    fill(cv, m_rect(x, base - h, w, h), wall)
+    fill(cv, m_poly([(x - 4, base - h + 1), (x + w // 2, base - h - w // 3 - 2), (x + w + 4, base - h + 1)]), roof)
+    if lit:
+        for wx in range(x + 3, x + w - 3, 6):
+            fill(cv, m_rect(wx, base - h + 4, 3, 3), lit)
+    if burning:
+        rng = random.Random(x * 7 + base)
+        top = base - h - w // 3 - 2
+        for k in range(14):
+            fx = x + rng.randrange(0, w)
+            fh = rng.randrange(6, 16)
+            fill(cv, m_taper((fx, top + 6), (fx + rng.randrange(-2, 3), top - fh), 3.0, 0.4), C["red2"])
+            fill(cv, m_taper((fx, top + 6), (fx, top - fh // 2), 1.6, 0.3), C["gld3"])
+
+
+def put(cv, src, x, base, flip=False):
+    """Blits a sprite with its bottom centre at (x, base)."""
+    s = src.flip_h() if flip else src
+    cv.blit(s, int(x - s.w / 2), int(base - s.h))
+
+
+def silhouette(src, col):
+    out = Canvas(src.w, src.h)
+    for i, p in enumerate(src.px):
+        if p is not None and p[3] >= 128:
+            out.px[i] = col
+    return out
+
+
+def petals(cv, n, seed, region=None, cols=("pink4", "pink3")):
+    rng = random.Random(seed)
+    x0, y0, x1, y1 = region or (0, 0, cv.w, cv.h)
+    for _ in range(n):
+        x, y = rng.randrange(x0, x1), rng.randrange(y0, y1)
+        cv.set(x, y, C[cols[0]])
+        cv.set(x + 1, y, C[cols[1]])
+
+
+def frame_pic(cv):
+    """A dark ink border, as if the picture were painted on a panel."""
+    for x in range(cv.w):
+        for t in range(2):
+            cv.set(x, t, C["ink"])
+            cv.set(x, cv.h - 1 - t, C["ink"])
+    for y in range(cv.h):
+        for t in range(2):
+            cv.set(t, y, C["ink"])
+            cv.set(cv.w - 1 - t, y, C["ink"])
+    return cv
+
+
+IW, IH = 240, 135
+
+
+_POSES = {}
+
+
+def _pose(kind, name):
+    if kind not in _POSES:
+        frames = {"ninja": ninja_frames, "guard": lambda: warrior_set("guard", "", 64, 48),
+                  "villager": warrior_set_villager}[kind]()
+        _POSES[kind] = dict(frames)
+    return _POSES[kind][name]
+
+
+def ninja_pose(name):
+    return _pose("ninja", name)
+
+
+def guard_pose(name):
+    return _pose("guard", name)
+
+
+def intro_valley():
+    """The valley at dusk: the village under the old blossom tree by its shrine."""
+    cv = Canvas(IW, IH)
+    sky_fill(cv, [(0, C["sky2"]), (40, C["sky3"]), (70, C["sky4"]), (95, C["sky6"]), (112, C["sky7"])], 3, 40, 50)
+    moon_disc(cv, (190, 28), 9, C["sky4"])
+    ridge(cv, 82, [(1, 8), (3, 5), (7, 2)], 4, C["sky4"], C["sky5"])
+    ridge(cv, 98, [(2, 6), (5, 3), (11, 1)], 5, C["sky3"], C["sky4"])
+    ground = ridge(cv, 116, [(1, 2), (4, 1)], 6, C["grs1"], C["grs3"])
+    for k, (hx, hw, hh) in enumerate(((20, 22, 11), (52, 18, 9), (150, 24, 12), (184, 20, 10))):
+        house(cv, hx, int(ground[hx]) + 2, hw, hh, C["wd1"], C["ink2"], lit=C["lamp3"])
+    t = tree()
+    put(cv, t, 112, int(ground[112]) + 4)
+    put(cv, torii().scaled(1), 82, int(ground[82]) + 3)
+    petals(cv, 30, 7, (60, 20, 180, 110))
+    # villagers at the foot of the tree
+    for vx in (128, 138):
+        put(cv, _pose("villager", "villager_idle_%d" % (vx % 4)), vx, int(ground[vx]) + 3, flip=vx > 130)
+    return frame_pic(cv)
+
+
+def intro_raid():
+    """Night raid: the warlord's soldiers set the village alight and cut the blossom."""
+    cv = Canvas(IW, IH)
+    sky_fill(cv, [(0, C["sky0"]), (45, C["arm0"]), (85, C["arm1"]), (112, C["red1"])], 8, 10, 40)
+    ridge(cv, 88, [(1, 7), (3, 4), (9, 2)], 9, C["ink2"], C["arm1"])
+    ground = ridge(cv, 116, [(1, 2), (4, 1)], 10, C["ink"], C["arm2"])
+    for hx, hw, hh in ((14, 24, 11), (48, 20, 10), (160, 24, 12), (196, 22, 10)):
+        house(cv, hx, int(ground[hx]) + 2, hw, hh, C["blk2"], C["ink"], lit=C["red3"], burning=True)
+    # the tree, its blossom torn away into the wind
+    t = tree()
+    bare = Canvas(t.w, t.h)
+    for i, p in enumerate(t.px):
+        if p is not None and p not in (C["pink1"], C["pink2"], C["pink3"], C["pink4"]):
+            bare.px[i] = p
+    put(cv, silhouette(bare, C["ink"]), 116, int(ground[116]) + 4)
+    petals(cv, 60, 11, (120, 10, 236, 70), ("pink3", "pink2"))
+    # embers
+    rng = random.Random(12)
+    for _ in range(50):
+        cv.set(rng.randrange(IW), rng.randrange(30, 110), C["gld3"] if rng.random() < 0.5 else C["red3"])
+    # soldiers in silhouette, one with the stolen branch
+    for k, gx in enumerate((72, 92, 150, 170)):
+        g = silhouette(guard_pose("idle_%d" % (k % 4)), C["ink"])
+        put(cv, g, gx, int(ground[gx]) + 3, flip=gx > 120)
+    fill(cv, m_taper((176, 96), (190, 80), 1.2, 0.6), C["wd1"])
+    for (px, py) in m_circle((190, 79), 3):
+        cv.set(px, py, C["pink3"])
+    return frame_pic(cv)
+
+
+def intro_oath():
+    """Morning after: the old master gives the ninja the shrine's katana."""
+    cv = Canvas(IW, IH)
+    sky_fill(cv, [(0, C["stn1"]), (60, C["stn2"]), (100, C["stn3"]), (135, C["stn2"])], 13, 0)
+    # smoke drifting over the ruined roofs
+    rng = random.Random(14)
+    for _ in range(18):
+        x, y, r = rng.randrange(IW), rng.randrange(10, 70), rng.randrange(6, 16)
+        for (px, py) in m_circle((x, y), r):
+            if dither(px, py, 0.35):
+                cv.set(px, py, C["stn4"])
+    ground = ridge(cv, 108, [(1, 2), (3, 1)], 15, C["drt1"], C["drt3"])
+    for hx, hw, hh in ((10, 26, 10), (200, 26, 9)):
+        fill(cv, m_rect(hx, int(ground[hx]) - hh, hw, hh + 2), C["blk1"])
+        for k in range(0, hw, 5):
+            fill(cv, m_rect(hx + k, int(ground[hx]) - hh - 4 - (k * 3 % 5), 2, 5), C["blk1"])
+    put(cv, torii(), 120, int(ground[120]) + 3)
+    # master kneeling (a bowed figure) and the ninja receiving the sword
+    put(cv, _pose("villager", "villager_idle_0").scaled(2), 92, int(ground[92]) + 6)
+    put(cv, ninja_pose("idle_2").scaled(2), 150, int(ground[150]) + 6, flip=True)
+    draw_katana(cv, (118, 86), -10, length=26.0)
+    petals(cv, 6, 16, (100, 60, 140, 100))
+    return frame_pic(cv)
+
+
+def intro_road():
+    """Dawn: the ninja on the ridge, the warlord's fortress far beyond the mountains."""
+    cv = Canvas(IW, IH)
+    sky_fill(cv, [(0, C["sky2"]), (35, C["sky4"]), (70, C["sky6"]), (100, C["sky7"]), (135, C["gld3"])], 17, 12, 30)
+    for (x, y) in m_circle((60, 96), 16):
+        cv.set(x, y, C["gld4"])
+    ridge(cv, 74, [(1, 10), (2, 6), (5, 3)], 18, C["sky4"], C["sky5"])
+    hs = ridge(cv, 92, [(1, 7), (3, 4), (8, 2)], 19, C["sky3"], C["sky4"])
+    pagoda(cv, 182, int(hs[182]) + 2, 4, C["sky1"], C["sky3"], C["red3"])
+    # the near ridge, a cliff edge on the left where the ninja stands
+    near = []
+    for x in range(IW):
+        h = 112 - 22 * max(0.0, 1 - x / 90.0) + 2 * math.sin(x / 7.0)
+        near.append(h)
+        for y in range(int(h), IH):
+            cv.set(x, y, C["ink2"] if y > h + 1 else C["grs1"])
+    pine(cv, 18, int(near[18]) + 2, 34, C["ink"], C["grs0"])
+    put(cv, ninja_pose("idle_1").scaled(2), 56, int(near[56]) + 2)
+    petals(cv, 14, 20, (60, 50, 200, 100))
+    return frame_pic(cv)
+
+
+MW, MH = 640, 360
+
+
+def menu_backdrop():
+    """The main menu's backdrop: a moonlit castle over the valley, framed by blossom."""
+    cv = Canvas(MW, MH)
+    sky_fill(cv, [(0, C["sky0"]), (90, C["sky1"]), (170, C["sky2"]), (230, C["sky3"]), (275, C["sky4"]),
+                  (320, C["sky5"])], 21, 220, 200)
+    moon_disc(cv, (470, 96), 30, C["sky3"])
+    ridge(cv, 230, [(1, 18), (3, 10), (7, 4)], 22, C["sky3"], C["sky4"])
+    hs = ridge(cv, 262, [(2, 12), (5, 6), (13, 2)], 23, C["sky2"], C["sky3"])
+    pagoda(cv, 452, int(hs[452]) + 2, 5, C["sky1"], C["sky3"], C["lamp3"])
+    pagoda(cv, 400, int(hs[400]) + 2, 3, C["sky1"], C["sky3"], C["lamp2"])
+    near = ridge(cv, 318, [(1, 6), (4, 3), (9, 1)], 24, C["ink2"], C["grs0"])
+    for px in (40, 120, 560, 610):
+        pine(cv, px, int(near[px]) + 3, 44, C["ink"], C["grs0"])
+    # the great blossom tree on both sides (the strip repeats, so its halves meet)
+    big = tree().scaled(3)
+    put(cv, big, 150, int(near[150]) + 6)
+    put(cv, silhouette(big, C["ink"]).scaled(1), 640 + 10, int(near[10]) + 40)
+    put(cv, silhouette(big, C["ink"]), 10, int(near[10]) + 40)
+    petals(cv, 160, 25, (0, 60, MW, 330))
+    # the ninja watching from the ridge
+    put(cv, silhouette(ninja_pose("idle_0"), C["ink"]), 300, int(near[300]) + 2)
+    return cv
+
+
+def brush_banner():
+    """An ink brush stroke to set the title on."""
+    w, h = 200, 44
+    cv = Canvas(w, h)
+    rng = random.Random(31)
+    for x in range(w):
+        t = x / float(w - 1)
+        half = 15 * math.sin(math.pi * min(1.0, t * 1.15)) ** 0.6 + 2
+        mid = h / 2 + 2 * math.sin(t * 5.0)
+        for y in range(int(mid - half), int(mid + half) + 1):
+            if hashn(x // 2, y, 3) < 0.93 or abs(y - mid) < half - 3:
+                cv.set(x, y, with_alpha(C["ink"], 235))
+    # dry-brush streaks at the tail
+    for _ in range(40):
+        y = rng.randrange(8, h - 8)
+        x0 = rng.randrange(w - 40, w)
+        for x in range(x0, min(w, x0 + rng.randrange(4, 14))):
+            cv.set(x, y, None)
+    return cv
+
+
+def hanko_seal():
+    """A red seal stamp beside the title."""
+    cv = Canvas(24, 24)
+    fill(cv, m_rect(1, 1, 22, 22), C["red1"])
+    fill(cv, m_rect(3, 3, 18, 18), C["red2"])
+    for (a, b) in (((7, 6), (7, 18)), ((7, 12), (17, 6)), ((7, 12), (17, 18)), ((12, 6), (12, 10))):
+        fill(cv, m_line(a, b), C["paper"])
+    for y in range(24):
+        for x in range(24):
+            if hashn(x, y, 9) < 0.08:
+                cv.set(x, y, None)
+    return cv
+
+
+def build_menu():
+    backdrop = Sheet("menu_backdrop", max_width=MW, pad=0)   # a lone frame: it repeats cleanly
+    backdrop.add("menu_backdrop", menu_backdrop(), (0.5, 0.5))
+    sh = Sheet("menu")
+    sh.add("title_brush", brush_banner(), (0.5, 0.5))
+    sh.add("title_seal", hanko_seal(), (0.5, 0.5))
+    return [backdrop, sh]
+
+
+def build_intro():
+    sh = Sheet("intro", max_width=2 * (IW + 1) + 1)
+    for name, fn in (("intro_valley", intro_valley), ("intro_raid", intro_raid), ("intro_oath", intro_oath),
+                     ("intro_road", intro_road)):
+        sh.add(name, fn(), (0.5, 0.5))
+    return sh
+
+
 def build_backgrounds():
     out = []
     for name, fn in (("bg_sky", bg_sky), ("bg_mountains", bg_mountains), ("bg_hills", bg_hills),
@@ -2701,7 +2998,8 @@ def build_backgrounds():
 
 # === more sheets are inserted above this line ===
 
-SHEETS = [build_ninja, build_tiles, build_enemies, build_props, build_pickups, build_fx, build_ui, build_backgrounds]
+SHEETS = [build_ninja, build_tiles, build_enemies, build_props, build_pickups, build_fx, build_ui, build_backgrounds,
+          build_menu, build_intro]
 # --------------------------------------------------------------------------------------
 
 

@@ -31,7 +31,17 @@ std::vector<std::string> JsonFiles(const std::string& contentDir, const std::str
   return out;
 }
 
+std::vector<ContentRule>& Rules() {
+  static std::vector<ContentRule> rules;
+  return rules;
+}
+
 }  // namespace
+
+bool RegisterContentRule(ContentRule rule) {
+  Rules().push_back(std::move(rule));
+  return true;
+}
 
 bool CheckContent(const std::string& contentDir, std::vector<std::string>& problems) {
   const size_t before = problems.size();
@@ -52,6 +62,7 @@ bool CheckContent(const std::string& contentDir, std::vector<std::string>& probl
   {
     auto engine = newEngine();
     if (engine->project().scenes.empty()) problems.push_back(contentDir + "/project.json: the scene list is empty");
+    for (const ContentRule& rule : Rules()) rule(contentDir + "/project.json", engine->project(), problems);
     for (const SceneEntry& scene : engine->project().scenes) {
       if (!engine->assets().Exists(scene.file)) {
         problems.push_back(contentDir + "/project.json: the scene \"" + scene.name + "\" names a missing file " +

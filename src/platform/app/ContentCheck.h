@@ -3,10 +3,22 @@
 // of a content folder and reports each problem with its file, entity, component and
 // field.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace kb {
+
+class ProjectSettings;
+
+/// A rule of the game about its project settings (the order of its scenes, say), run by
+/// the check: it appends one line per problem, starting with `projectFile`.
+using ContentRule =
+    std::function<void(const std::string& projectFile, const ProjectSettings& project, std::vector<std::string>& problems)>;
+
+/// Adds a rule to every later check; game code registers its rules at start-up
+/// (`static const bool registered = RegisterContentRule(...)`). Returns true.
+bool RegisterContentRule(ContentRule rule);
 
 /// Checks the content folder; appends one line per problem. Returns true when clean.
 bool CheckContent(const std::string& contentDir, std::vector<std::string>& problems);

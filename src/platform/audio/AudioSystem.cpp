@@ -33,6 +33,8 @@ AudioSource* SourceOf(ObjectId id) { return dynamic_cast<AudioSource*>(Object::L
 
 AudioSystem::AudioSystem(Engine& engine, bool useDevice) : engine_(engine) {
   engine_.audio = this;
+  ReadGroupSwitches();
+  ApplyGroupSwitches();
   if (!useDevice) {
     Log::Info("audio: no sound device in a headless run, playing silently");
     return;
@@ -54,6 +56,34 @@ AudioSystem::~AudioSystem() {
 }
 
 // ---- groups -------------------------------------------------------------------------
+
+void AudioSystem::ReadGroupSwitches() {
+  const nlohmann::json& raw = engine_.project().raw;
+  auto audio = raw.find("audio");
+  if (audio == raw.end() || !audio->is_object()) return;
+  auto switches = audio->find("groupSwitches");
+  if (switches == audio->end()) return;
+  if (!switches->is_object()) {
+    Log::Error("project.json: audio.groupSwitches must map group names to store keys");
+    return;
+  }
+  for (const auto& [group, key] : switches->items()) {
+    int index = -1;
+    for (const auto& [name, value] : EnumNames<AudioGroup>::Get())
+      if (group == name) index = static_cast<int>(value);
+    if (index < 0 || !key.is_string() || key.get<std::string>().empty()) {
+      Log::Error("project.json: audio.groupSwitches: \"" + group +
+                 "\" needs a group name (Music, Effects) and a store key");
+      continue;
+    }
+    groupSwitchKeys_[static_cast<size_t>(index)] = key.get<std::string>();
+  }
+}
+
+void AudioSystem::ApplyGroupSwitches() {
+  for (size_t i = 0; i < groupSwitchKeys_.size(); ++i)
+    if (!groupSwitchKeys_[i].empty()) groupMuted_[i] = engine_.store().GetInt(groupSwitchKeys_[i], 1) != 1;
+}
 
 void AudioSystem::SetGroupMuted(AudioGroup group, bool muted) { groupMuted_[static_cast<size_t>(group)] = muted; }
 bool AudioSystem::IsGroupMuted(AudioGroup group) const { return groupMuted_[static_cast<size_t>(group)]; }

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "platform/audio/AudioGroup.h"
 #include "platform/audio/AudioSource.h"
@@ -47,6 +48,11 @@ class AudioSystem : public EngineService {
   /// Mutes or unmutes a group. Muted sounds go on silently (and keep counting).
   void SetGroupMuted(AudioGroup group, bool muted);
   bool IsGroupMuted(AudioGroup group) const;
+  /// Mutes each group whose switch in the store is off. The switches are store keys named
+  /// in project.json, `"audio": {"groupSwitches": {"Music": "MusicEnabled"}}`; the value 1
+  /// (or no value) is on, anything else off. Runs when the service starts and after every
+  /// scene load; a settings panel calls it after changing a switch.
+  void ApplyGroupSwitches();
   /// Loudness of a group, 0..1 (clamped); default 1.
   void SetGroupVolume(AudioGroup group, float volume);
   float GroupVolume(AudioGroup group) const;
@@ -69,6 +75,7 @@ class AudioSystem : public EngineService {
   void EndFrame() override;
   /// Holds every voice while the window is out of focus.
   void FocusChanged(bool focused) override;
+  void AfterSceneLoad() override { ApplyGroupSwitches(); }
 
  private:
   friend class AudioSource;
@@ -100,6 +107,7 @@ class AudioSystem : public EngineService {
   void PauseSource(const AudioSource& source, bool paused);
   const Voice* FindVoice(AudioVoiceId id) const;
 
+  void ReadGroupSwitches();
   int PickSlot();
   void EndVoice(int slot);
   void FreeVoice(int slot);
@@ -110,6 +118,7 @@ class AudioSystem : public EngineService {
   std::shared_ptr<AudioDevice> device_;
   std::array<Voice, kVoices> voices_{};
   std::array<bool, kAudioGroupCount> groupMuted_{};
+  std::array<std::string, kAudioGroupCount> groupSwitchKeys_{};  // empty: no switch
   std::array<float, kAudioGroupCount> groupVolume_{1.0f, 1.0f};
   float masterVolume_ = 1.0f;
   bool focusPaused_ = false;

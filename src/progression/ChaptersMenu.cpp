@@ -1,0 +1,32 @@
+#include "progression/ChaptersMenu.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/ui/Button.h"
+#include "progression/LevelScenes.h"
+
+namespace kb {
+
+KB_REFLECT(ChaptersMenu) {
+  t.Field("chapterButtons", &ChaptersMenu::chapterButtons);
+  t.Field("levelsPerChapter", &ChaptersMenu::levelsPerChapter);
+}
+
+void ChaptersMenu::OnFirstFrame() {
+  int perChapter = levelsPerChapter;
+  if (perChapter <= 0) {
+    const int scene = engine().ActiveSceneIndex();
+    const std::string file = scene >= 0 ? engine().project().scenes[static_cast<size_t>(scene)].file
+                                        : engine().ActiveSceneName();
+    Log::Error(file + ": entity '" + entity().Path() + "', component 'ChaptersMenu', field 'levelsPerChapter': " +
+               std::to_string(levelsPerChapter) + " is not a positive number of levels; taken as 1");
+    perChapter = 1;
+  }
+  const int unlocked = engine().store().GetInt(kUnlockedLevelKey, 1);
+  const int lastOpen = (unlocked - 1) / perChapter;
+  for (size_t i = 0; i < chapterButtons.size(); ++i)
+    if (Button* button = chapterButtons[i].Get()) button->SetInteractable(static_cast<int>(i) <= lastOpen);
+}
+
+}  // namespace kb
