@@ -26,6 +26,7 @@ KB_REFLECT(Image) {
   t.Field("borderScale", &Image::borderScale);
   t.Field("sliceBorder", &Image::sliceBorder);
   t.Field("preserveAspect", &Image::preserveAspect);
+  t.Field("envelopeAspect", &Image::envelopeAspect);
   t.Field("raycastTarget", &Image::raycastTarget);
 }
 

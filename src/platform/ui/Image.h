@@ -33,6 +33,9 @@ class Image : public Component {
   /// frame's own borders).
   int sliceBorder = 0;
   bool preserveAspect = false;
+  /// "Simple" only: the frame covers the whole rectangle at its own aspect, its edges
+  /// cut evenly where they overhang (a backdrop that fills any screen shape).
+  bool envelopeAspect = false;
   /// When true the image catches pointers: a click on it goes to its widget (or nowhere)
   /// and never into the game world.
   bool raycastTarget = true;

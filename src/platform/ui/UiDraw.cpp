@@ -77,7 +77,18 @@ void AddImage(UiDrawList& out, const UiSystem::Node& n) {
     }
     case ImageType::Simple:
       c.kind = UiDrawKind::Sprite;
-      if (image.preserveAspect && frame->w > 0 && frame->h > 0) {
+      if (image.envelopeAspect && frame->w > 0 && frame->h > 0 && rect.w > 0.0f && rect.h > 0.0f) {
+        // Cover the whole rectangle: the frame is drawn larger at its own aspect and
+        // clipped to the rectangle, so its overhanging edges are cut evenly.
+        const float aspect = static_cast<float>(frame->w) / static_cast<float>(frame->h);
+        float w = rect.w, h = rect.w / aspect;
+        if (h < rect.h) {
+          h = rect.h;
+          w = rect.h * aspect;
+        }
+        c.rect = {rect.x + (rect.w - w) * 0.5f, rect.y + (rect.h - h) * 0.5f, w, h};
+        c.source = {(w - rect.w) * 0.5f / w, (h - rect.h) * 0.5f / h, rect.w / w, rect.h / h};
+      } else if (image.preserveAspect && frame->w > 0 && frame->h > 0) {
         const float aspect = static_cast<float>(frame->w) / static_cast<float>(frame->h);
         float w = rect.w, h = rect.w / aspect;
         if (h > rect.h) {

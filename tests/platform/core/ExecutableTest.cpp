@@ -79,21 +79,24 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"MissingValue", "--scene", "needs a value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ExecutableTest, WindowedRunUnderAVirtualDisplayDrawsTheLevel) {
+// Without --scene the game starts at its main menu (a level opens over black for its
+// first seconds, the menu draws its backdrop at once).
+TEST(ExecutableTest, WindowedRunUnderAVirtualDisplayDrawsTheMainMenu) {
   if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   test::TempDir data;
   const std::string shot = data.File("window.png");
   // The tests run with the dummy video driver; a real window needs it unset.
   const RunResult r = RunGame(
-      "--scene 'Level 1' --frames 45 --seed 1 --data-dir '" + data.path() + "' --screenshot '" + shot + "'",
+      "--frames 45 --seed 1 --data-dir '" + data.path() + "' --screenshot '" + shot + "'",
       "env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER LSAN_OPTIONS=suppressions=" KB_TESTS_DIR
       "/lsan.supp xvfb-run -a -s '-screen 0 1280x720x24' ");
   EXPECT_EQ(r.code, 0) << r.output;
   std::ifstream png(shot, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(png)), {});
-  ASSERT_GT(bytes.size(), 20000u) << "a drawn level compresses to far more than an empty frame";
+  ASSERT_GT(bytes.size(), 20000u) << "a drawn menu compresses to far more than an empty frame";
   EXPECT_EQ(bytes.substr(1, 3), "PNG");
   EXPECT_NE(r.output.find("first frame presented"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("starting in the scene \"Main Menu\""), std::string::npos) << r.output;
 }
 
 TEST(ExecutableTest, HelpListsTheOptions) {

@@ -1,0 +1,248 @@
+// Finishing a level, and the level and chapter selects that read what it unlocked.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/app/ContentCheck.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/ui/Button.h"
+#include "progression/ChaptersMenu.h"
+#include "progression/FinishingLevel.h"
+#include "progression/LevelMenu.h"
+#include "progression/LevelScenes.h"
+#include "support/TestGame.h"
+
+namespace kb {
+namespace {
+
+// An exit with a hidden level-complete window, the player standing in it, and a crate
+// that the test can push in as well.
+std::string ExitScene(float playerX) {
+  return R"({"entities": [
+    {"name": "Exit", "layer": "Trigger", "position": [0, 0], "components": [
+       {"type": "BoxCollider", "isTrigger": true, "size": [2, 3]},
+       {"type": "FinishingLevel", "levelCompleteWindow": "Complete"}]},
+    {"name": "Complete", "active": false},
+    {"name": "Player", "tag": "Player", "layer": "Player", "position": [)" +
+         std::to_string(playerX) + R"(, 0], "components": [
+       {"type": "PhysicsBody", "gravityScale": 0}, {"type": "BoxCollider", "size": [0.6, 1.2]}]},
+    {"name": "Crate", "layer": "Destructible", "position": [-30, 0], "components": [
+       {"type": "PhysicsBody", "gravityScale": 0}, {"type": "BoxCollider", "size": [1, 1]}]}
+  ]})";
+}
+
+class FinishingLevelTest : public ::testing::Test {
+ protected:
+  void Load(const std::string& sceneName, float playerX = 0.0f) {
+    ASSERT_TRUE(game->LoadSceneFromText(ExitScene(playerX), sceneName));
+    exit = game.Find("Exit")->GetComponent<FinishingLevel>();
+  }
+  void Teleport(const char* name, float x) {
+    game.Find(name)->GetComponent<PhysicsBody>()->SetPosition({x, 0.0f});
+    game.Step(3);
+  }
+  test::TestGame game;
+  FinishingLevel* exit = nullptr;
+};
+
+TEST_F(FinishingLevelTest, TheUnlockOnlyEverRaisesTheStoredLevel) {
+  struct Case {
+    const char* scene;
+    int stored;    // -1: no value yet
+    int expected;
+    bool written;
+  };
+  const Case cases[] = {
+      {"Level 1", -1, 2, true},   // a fresh store: level 2 opens
+      {"Level 1", 1, 2, true},
+      {"Level 1", 2, 2, false},   // finished before: nothing to write
+      {"Level 1", 4, 4, false},   // level 3 was finished since
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + " with " + std::to_string(c.stored) + " stored");
+    test::TestGame fresh;
+    if (c.stored >= 0) fresh->store().SetInt(kUnlockedLevelKey, c.stored);
+    const int flushes = fresh->store().FlushCount();
+    ASSERT_TRUE(fresh->LoadSceneFromText(ExitScene(0.0f), c.scene));
+    fresh.Step(3);
+    EXPECT_TRUE(fresh.Find("Exit")->GetComponent<FinishingLevel>()->levelCompleted);
+    EXPECT_TRUE(fresh.Find("Complete")->activeSelf());
+    EXPECT_EQ(fresh.log().Count("LEVEL COMPLETE"), 1);
+    EXPECT_EQ(fresh->store().GetInt(kUnlockedLevelKey, -1), c.expected);
+    EXPECT_EQ(fresh->store().FlushCount() > flushes, c.written);
+  }
+}
+
+TEST_F(FinishingLevelTest, TheUnlockReachesTheDiskAtOnce) {
+  Load("Level 1");
+  game.Step(3);
+  std::ifstream file(game->store().Path());
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\"UnlockedLevel\": 2"), std::string::npos) << text;
+}
+
+TEST_F(FinishingLevelTest, ASecondVisitOfTheExitChangesAndLogsNothing) {
+  Load("Level 1");
+  game.Step(3);
+  ASSERT_EQ(game.log().Count("LEVEL COMPLETE"), 1);
+  game.Find("Complete")->SetActive(false);
+  game->store().SetInt(kUnlockedLevelKey, 1);  // so a second unlock would show
+  Teleport("Player", 20.0f);
+  Teleport("Player", 0.0f);
+  EXPECT_EQ(game.log().Count("LEVEL COMPLETE"), 1);
+  EXPECT_FALSE(game.Find("Complete")->activeSelf());
+  EXPECT_EQ(game->store().GetInt(kUnlockedLevelKey, -1), 1);
+}
+
+TEST_F(FinishingLevelTest, SomethingElseWalkingInIsNoFinish) {
+  Load("Level 1", 20.0f);
+  Teleport("Crate", 0.0f);
+  EXPECT_FALSE(exit->levelCompleted);
+  EXPECT_FALSE(game.Find("Complete")->activeSelf());
+  EXPECT_EQ(game.log().Count("LEVEL COMPLETE"), 0);
+  EXPECT_FALSE(game->store().HasKey(kUnlockedLevelKey));
+  // The player arriving afterwards still finishes the level.
+  Teleport("Player", 0.0f);
+  EXPECT_TRUE(exit->levelCompleted);
+}
+
+// ---- the level select ------------------------------------------------------------------
+
+std::string LevelSelectScene(int buttons) {
+  std::string children, refs;
+  for (int i = 0; i < buttons; ++i) {
+    if (i) children += ",", refs += ",";
+    // Button 0 is set up by the scene: here it starts locked, which the menu must keep.
+    children += R"({"name": "B)" + std::to_string(i) + R"(", "components": [{"type": "UiRect"}, {"type": "Image"},
+                   {"type": "Button")" + std::string(i == 0 ? R"(, "interactable": false)" : "") + "}]}";
+    refs += "\"Canvas/B" + std::to_string(i) + "\"";
+  }
+  return R"({"entities": [{"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "LevelMenu", "buttons": [)" +
+         refs + "]}], \"children\": [" + children + "]}]}";
+}
+
+TEST(LevelMenuTest, AButtonOpensOnceItsLevelIsUnlocked) {
+  struct Case {
+    int stored;  // -1: a fresh store
+    std::vector<bool> interactable;
+  };
+  const Case cases[] = {
+      {-1, {false, false, false, false}},
+      {2, {false, true, false, false}},
+      {3, {false, true, true, false}},
+      {11, {false, true, true, true}},  // more unlocked than there are buttons
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("UnlockedLevel " + std::to_string(c.stored));
+    test::TestGame game;
+    if (c.stored >= 0) game->store().SetInt(kUnlockedLevelKey, c.stored);
+    ASSERT_TRUE(game.LoadScene(LevelSelectScene(4)));
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(game.Find("B" + std::to_string(i))->GetComponent<Button>()->IsInteractable(),
+                c.interactable[static_cast<size_t>(i)])
+          << "button " << i;
+  }
+}
+
+TEST(LevelMenuTest, AButtonLoadsItsLevel) {
+  test::TestGame game;
+  game->store().SetInt(kUnlockedLevelKey, 2);
+  ASSERT_TRUE(game.LoadScene(LevelSelectScene(2)));
+  game.Find("B1")->GetComponent<Button>()->Click();  // level 2 is not in the game
+  game.Step();
+  EXPECT_TRUE(game.log().ContainsError("there is no scene \"Level 2\""));
+  EXPECT_EQ(game->ActiveSceneName(), "Test Scene");  // nothing loaded, the menu goes on
+
+  game.Find("Canvas")->GetComponent<LevelMenu>()->OpenLevel(1);
+  game.Step();
+  EXPECT_EQ(game->ActiveSceneName(), "Level 1");
+}
+
+TEST(LevelMenuTest, TheFirstButtonGoesThroughTheIntro) {
+  test::TestGame game;
+  ASSERT_TRUE(game.LoadScene(LevelSelectScene(1)));
+  game.Find("Canvas")->GetComponent<LevelMenu>()->StartFirstLevelWithIntro();
+  game.Step();
+  EXPECT_EQ(game->ActiveSceneName(), "Intro");
+}
+
+// ---- the chapter select ----------------------------------------------------------------
+
+TEST(ChaptersMenuTest, AChapterOpensWithItsFirstLevel) {
+  struct Case {
+    int stored;  // -1: a fresh store
+    int perChapter;
+    std::vector<bool> interactable;
+  };
+  const Case cases[] = {
+      {-1, 10, {true, false, false}},
+      {10, 10, {true, false, false}},
+      {11, 10, {true, true, false}},
+      {21, 10, {true, true, true}},
+      {0, 10, {true, false, false}},  // a damaged store still opens the first chapter
+      {3, 2, {true, true, false}},
+      {3, 0, {true, true, true}},     // no levels per chapter: taken as one
+      {2, -4, {true, true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("UnlockedLevel " + std::to_string(c.stored) + ", " + std::to_string(c.perChapter) + " per chapter");
+    test::TestGame game;
+    if (c.stored >= 0) game->store().SetInt(kUnlockedLevelKey, c.stored);
+    ASSERT_TRUE(game.LoadScene(R"({"entities": [{"name": "Chapters", "components": [{"type": "Canvas"},
+        {"type": "ChaptersMenu", "levelsPerChapter": )" + std::to_string(c.perChapter) +
+                               R"(, "chapterButtons": ["./C0", "./C1", "./C2"]}], "children": [
+        {"name": "C0", "components": [{"type": "Button", "interactable": false}]},
+        {"name": "C1", "components": [{"type": "Button"}]},
+        {"name": "C2", "components": [{"type": "Button"}]}]}]})"));
+    game.Step();
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(game.Find("C" + std::to_string(i))->GetComponent<Button>()->IsInteractable(),
+                c.interactable[static_cast<size_t>(i)])
+          << "chapter " << i;
+    EXPECT_EQ(game.log().ContainsError("field 'levelsPerChapter'"), c.perChapter <= 0);
+  }
+}
+
+// ---- the content check -----------------------------------------------------------------
+
+TEST(LevelOrderCheckTest, ALevelOutOfPlaceAndABrokenChapterSelectFailTheCheck) {
+  test::TempDir dir;
+  namespace fs = std::filesystem;
+  fs::create_directories(dir.path() + "/scenes");
+  std::ofstream(dir.File("scenes/empty.json")) << R"({"entities": []})";
+  std::ofstream(dir.File("scenes/chapters.json"))
+      << R"({"entities": [{"name": "Chapters", "components": [{"type": "ChaptersMenu", "levelsPerChapter": 0}]}]})";
+  std::ofstream(dir.File("project.json")) << R"({"scenes": [
+      {"name": "Main Menu", "file": "scenes/chapters.json"},
+      {"name": "Level 1", "file": "scenes/empty.json"},
+      {"name": "Intro", "file": "scenes/empty.json"},
+      {"name": "Level 2", "file": "scenes/empty.json"},
+      {"name": "Level 02", "file": "scenes/empty.json"},
+      {"name": "Level Select", "file": "scenes/empty.json"}]})";
+  std::vector<std::string> problems;
+  EXPECT_FALSE(CheckContent(dir.path(), problems));
+  ASSERT_EQ(problems.size(), 2u) << testing::PrintToString(problems);
+  EXPECT_NE(problems[0].find("\"Level 2\" stands at index 3"), std::string::npos) << problems[0];
+  EXPECT_NE(problems[0].find("project.json"), std::string::npos) << problems[0];
+  EXPECT_NE(problems[1].find("scenes/chapters.json: entity 'Chapters', component 'ChaptersMenu', field 'levelsPerChapter'"),
+            std::string::npos)
+      << problems[1];
+}
+
+TEST(LevelOrderCheckTest, TheShippedContentPassesTheCheck) {
+  std::vector<std::string> problems;
+  EXPECT_TRUE(CheckContent(KB_CONTENT_DIR, problems)) << testing::PrintToString(problems);
+}
+
+TEST(LevelScenesTest, OnlyAPlainLevelNumberNamesALevel) {
+  const std::pair<const char*, int> cases[] = {{"Level 1", 1}, {"Level 10", 10}, {"Level 0", 0}, {"Level 01", 0},
+                                               {"Level -1", 0}, {"Level", 0}, {"Level ", 0}, {"Level 1a", 0},
+                                               {"Main Menu", 0}, {"level 1", 0}};
+  for (const auto& [name, level] : cases) EXPECT_EQ(LevelNumberOfScene(name), level) << name;
+  EXPECT_EQ(LevelSceneName(7), "Level 7");
+}
+
+}  // namespace
+}  // namespace kb
