@@ -63,10 +63,10 @@ Routine PlayerHealth::Cooldown() {
 
 void PlayerHealth::TakeDamage(int damageValue) {
   if (!isPlayerAlive || isOnCooldown) return;
-  if (animator_) animator_->SetTrigger("isHurt");
-  if (audio_ && !hurtClips.empty()) {
+  if (Animator* animator = animator_.Get()) animator->SetTrigger("isHurt");
+  if (AudioSource* audio = audio_.Get(); audio && !hurtClips.empty()) {
     const int index = engine().random().Range(0, static_cast<int>(hurtClips.size()));
-    audio_->PlayOneShot(hurtClips[static_cast<size_t>(index)]);
+    audio->PlayOneShot(hurtClips[static_cast<size_t>(index)]);
   }
   currentHealth -= damageValue;
   if (ParticleEffect* blood = damageBloodParticles.Get()) blood->Play();
@@ -74,7 +74,7 @@ void PlayerHealth::TakeDamage(int damageValue) {
   cooldown_ = StartRoutine(Cooldown());
   if (currentHealth <= 0) {
     currentHealth = 0;
-    if (animator_) animator_->ResetTrigger("isHurt");
+    if (Animator* animator = animator_.Get()) animator->ResetTrigger("isHurt");
     Die();
   }
   RefreshHealthDisplay();
@@ -82,19 +82,19 @@ void PlayerHealth::TakeDamage(int damageValue) {
 
 void PlayerHealth::Die() {
   if (!isPlayerAlive) return;
-  if (animator_) {
-    animator_->SetTrigger("isDeath");
-    animator_->SetBool("isAttacking", false);
+  if (Animator* animator = animator_.Get()) {
+    animator->SetTrigger("isDeath");
+    animator->SetBool("isAttacking", false);
   }
   isPlayerAlive = false;
   if (Component* attacking = entity().GetComponentByTypeName("PlayerAttacking")) attacking->SetEnabled(false);
-  if (audio_ && deathSFX) audio_->PlayOneShot(deathSFX);
-  if (body_) {
-    body_->SetBodyType(BodyType::Static);
-    body_->SetMass(0.0f);
+  if (AudioSource* audio = audio_.Get(); audio && deathSFX) audio->PlayOneShot(deathSFX);
+  if (PhysicsBody* body = body_.Get()) {
+    body->SetBodyType(BodyType::Static);
+    body->SetMass(0.0f);
   }
   if (PlayerMovement* movement = GetComponent<PlayerMovement>()) movement->SetEnabled(false);
-  if (capsule_) capsule_->SetEnabled(false);
+  if (CapsuleCollider* capsule = capsule_.Get()) capsule->SetEnabled(false);
 }
 
 void PlayerHealth::OnTriggerEnter(Collider& other) {
@@ -122,22 +122,22 @@ void PlayerHealth::ResetPlayerState() {
   isPlayerAlive = true;
   currentHealth = MaxHealth();
   if (PlayerMovement* movement = GetComponent<PlayerMovement>()) movement->SetEnabled(true);
-  if (capsule_) capsule_->SetEnabled(true);
+  if (CapsuleCollider* capsule = capsule_.Get()) capsule->SetEnabled(true);
   if (Component* attacking = entity().GetComponentByTypeName("PlayerAttacking")) attacking->SetEnabled(true);
-  if (body_) {
-    body_->SetBodyType(BodyType::Dynamic);
-    body_->SetVelocity({0.0f, 0.0f});
-    body_->SetMass(1.0f);
+  if (PhysicsBody* body = body_.Get()) {
+    body->SetBodyType(BodyType::Dynamic);
+    body->SetVelocity({0.0f, 0.0f});
+    body->SetMass(1.0f);
   }
-  if (animator_) {
-    animator_->ResetTrigger("isDeath");
-    animator_->ResetTrigger("isHurt");
-    animator_->SetBool("isRunning", false);
-    animator_->SetBool("isAttacking", false);
-    animator_->SetBool("isJumping", false);
-    animator_->SetBool("isClimbing", false);
-    animator_->ResetTrigger("isThrowingSuriken");
-    animator_->Play("Idle");
+  if (Animator* animator = animator_.Get()) {
+    animator->ResetTrigger("isDeath");
+    animator->ResetTrigger("isHurt");
+    animator->SetBool("isRunning", false);
+    animator->SetBool("isAttacking", false);
+    animator->SetBool("isJumping", false);
+    animator->SetBool("isClimbing", false);
+    animator->ResetTrigger("isThrowingSuriken");
+    animator->Play("Idle");
   }
   CallIfPresent("PlayerStatusUI", "UpdateShurikensUI");
   CallIfPresent("PlayerStatusUI", "UpdateHealthUI");

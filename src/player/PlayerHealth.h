@@ -52,10 +52,12 @@ class PlayerHealth : public Component {
   bool CallIfPresent(std::string_view typeName, std::string_view op);
   int MaxHealth() const;
 
-  PhysicsBody* body_ = nullptr;
-  Animator* animator_ = nullptr;
-  CapsuleCollider* capsule_ = nullptr;
-  AudioSource* audio_ = nullptr;
+  // Siblings on the player entity, found on the first frame; any of them may be
+  // removed while the player lives.
+  Ref<PhysicsBody> body_;
+  Ref<Animator> animator_;
+  Ref<CapsuleCollider> capsule_;
+  Ref<AudioSource> audio_;
   RoutineHandle cooldown_ = 0;
 };
 

@@ -22,7 +22,6 @@ KB_REFLECT(PlayerMovement) {
   t.Field("footStepSFX", &PlayerMovement::footStepSFX);
   t.Field("maxJumps", &PlayerMovement::maxJumps);
   t.Field("checkGroundRay", &PlayerMovement::checkGroundRay);
-  t.Op("Jump", &PlayerMovement::Jump);
 }
 
 void PlayerMovement::OnCreate() { playerInput = PlayerInput::Create(engine()); }
@@ -54,13 +53,13 @@ void PlayerMovement::OnFirstFrame() {
   capsule_ = GetComponent<CapsuleCollider>();
   footsteps_ = GetComponent<AudioSource>();
   health_ = GetComponent<PlayerHealth>();
-  if (body_) gravityScaleAtStart = body_->GravityScale();
+  if (PhysicsBody* body = body_.Get()) gravityScaleAtStart = body->GravityScale();
   groundMask_ = engine().project().Mask({"Ground", "Destructible"});
   climbingMask_ = engine().project().Mask({"Climbing"});
 }
 
 void PlayerMovement::OnFrame() {
-  if (health_ && !health_->isPlayerAlive) return;
+  if (PlayerHealth* health = health_.Get(); health && !health->isPlayerAlive) return;
   if (!body_) return;
   GroundCheck();
   Run();
@@ -74,17 +73,19 @@ void PlayerMovement::GroundCheck() {
                engine().physics->Raycast(entity().Position(), {0.0f, -1.0f}, checkGroundRay, groundMask_).hit;
   // Leaving the ground, by a jump or by walking off an edge, starts the air count.
   if (wasOnGround && !isOnGround) jumpsCount = 0;
-  if (animator_) animator_->SetBool("isJumping", !isOnGround);
+  if (Animator* animator = animator_.Get()) animator->SetBool("isJumping", !isOnGround);
 }
 
 void PlayerMovement::Run() {
-  body_->SetVelocity({moveSpeed * moveInput.x, body_->Velocity().y});
-  const bool running = std::fabs(body_->Velocity().x) > FLT_MIN;
-  if (animator_) animator_->SetBool("isRunning", running);
-  if (running && isOnGround && footsteps_ && !footsteps_->IsPlaying() && !footStepSFX.empty()) {
+  PhysicsBody& body = *body_;
+  body.SetVelocity({moveSpeed * moveInput.x, body.Velocity().y});
+  const bool running = std::fabs(body.Velocity().x) > FLT_MIN;
+  if (Animator* animator = animator_.Get()) animator->SetBool("isRunning", running);
+  AudioSource* footsteps = footsteps_.Get();
+  if (running && isOnGround && footsteps && !footsteps->IsPlaying() && !footStepSFX.empty()) {
     const int index = engine().random().Range(0, static_cast<int>(footStepSFX.size()));
-    footsteps_->SetClip(footStepSFX[static_cast<size_t>(index)]);
-    footsteps_->Play();
+    footsteps->SetClip(footStepSFX[static_cast<size_t>(index)]);
+    footsteps->Play();
   }
 }
 
@@ -95,24 +96,28 @@ void PlayerMovement::FaceDirection() {
 }
 
 void PlayerMovement::Ladder() {
-  if (capsule_ && capsule_->IsTouchingLayers(climbingMask_)) {
-    body_->SetVelocity({body_->Velocity().x, moveInput.y * climbSpeed});
-    body_->SetGravityScale(0.0f);
-    if (animator_) {
-      animator_->SetBool("isClimbing", moveInput.y != 0.0f);
-      animator_->SetBool("isJumping", false);
+  PhysicsBody& body = *body_;
+  Animator* animator = animator_.Get();
+  CapsuleCollider* capsule = capsule_.Get();
+  if (capsule && capsule->IsTouchingLayers(climbingMask_)) {
+    body.SetVelocity({body.Velocity().x, moveInput.y * climbSpeed});
+    body.SetGravityScale(0.0f);
+    if (animator) {
+      animator->SetBool("isClimbing", moveInput.y != 0.0f);
+      animator->SetBool("isJumping", false);
     }
   } else {
-    body_->SetGravityScale(gravityScaleAtStart);
-    if (animator_) animator_->SetBool("isClimbing", false);
+    body.SetGravityScale(gravityScaleAtStart);
+    if (animator) animator->SetBool("isClimbing", false);
   }
 }
 
 void PlayerMovement::Jump() {
-  if (!body_) return;
+  PhysicsBody* body = body_.Get();
+  if (!body) return;
   if (!isOnGround && jumpsCount >= maxJumps - 1) return;
-  body_->SetVelocity({body_->Velocity().x, 0.0f});
-  body_->AddImpulse({0.0f, jumpSpeed});
+  body->SetVelocity({body->Velocity().x, 0.0f});
+  body->AddImpulse({0.0f, jumpSpeed});
   ++jumpsCount;
 }
 

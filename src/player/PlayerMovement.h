@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Math.h"
+#include "platform/core/Object.h"
 #include "player/PlayerInput.h"
 
 namespace kb {
@@ -41,21 +42,23 @@ class PlayerMovement : public Component {
   void OnFirstFrame() override;
   void OnFrame() override;
 
-  /// The jump step: allowed on the ground, or while fewer than maxJumps - 1 jumps were
-  /// made since the player left the ground.
-  void Jump();
-
  private:
+  /// The jump step, on Jump performed only (so a freeze of the movement holds it too):
+  /// allowed on the ground, or while fewer than maxJumps - 1 jumps were made since the
+  /// player left the ground.
+  void Jump();
   void GroundCheck();
   void Run();
   void FaceDirection();
   void Ladder();
 
-  PhysicsBody* body_ = nullptr;
-  Animator* animator_ = nullptr;
-  CapsuleCollider* capsule_ = nullptr;
-  AudioSource* footsteps_ = nullptr;
-  PlayerHealth* health_ = nullptr;
+  // Siblings on the player entity, found on the first frame; any of them may be
+  // removed while the player lives.
+  Ref<PhysicsBody> body_;
+  Ref<Animator> animator_;
+  Ref<CapsuleCollider> capsule_;
+  Ref<AudioSource> footsteps_;
+  Ref<PlayerHealth> health_;
   LayerMask groundMask_;
   LayerMask climbingMask_;
 };

@@ -100,10 +100,7 @@ std::shared_ptr<DataAsset> Assets::GetDataAsset(const std::string& contentPath, 
   asset->engine_ = &engine_;
   asset->path_ = contentPath;
   LoadContext ctx(engine_, file);
-  if (outer) {
-    ctx.ShareProblems(outer->problemList());
-    ctx.logProblems = outer->logProblems;
-  }
+  if (outer) ctx.ShareProblems(outer->problemList());
   ctx.component = type;
   LoadFields(*asset, *info, doc, ctx);
   dataAssets_[contentPath] = asset;

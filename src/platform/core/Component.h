@@ -5,11 +5,9 @@
 //
 // Hook order for a scene load: every OnCreate of the scene, then OnEnable of every
 // active and enabled component; then, at the first frame each component is active and
-// enabled, OnFirstFrame once before its first OnFrame. Templates instantiated at run
-// time follow the same order. The frame order is:
-//   input notifications; physics steps (OnPhysicsStep, world step, contact hooks);
-//   OnFirstFrame; OnFrame; timed routines; OnLateFrame (cameras, followers);
-//   end of frame (removals, scene load); render.
+// enabled, OnFirstFrame once before any other hook of it (input, contacts, OnFrame).
+// Templates instantiated at run time follow the same order. Engine.h gives the frame
+// order.
 
 #include <cstdint>
 #include <functional>
@@ -62,6 +60,9 @@ class Component : public Object {
   bool IsActiveAndEnabled() const;
   /// True once OnFirstFrame has run (or would have, for classes without it).
   bool HasStarted() const { return started_; }
+  /// True once the component, or its entity, was removed; it goes at the end of the
+  /// frame and runs its hooks until then.
+  bool IsRemoved() const { return removed_; }
 
   /// The first component of type T on the same entity, or nullptr.
   template <class T>
@@ -109,7 +110,8 @@ class Component : public Object {
   virtual void OnBecameVisible() {}
   /// When the entity's physics layer changes.
   virtual void OnLayerChanged() {}
-  /// Just before the component is destroyed (entity removed, scene unloaded).
+  /// Just before the component is destroyed (entity or component removed, scene
+  /// unloaded), at the end of the frame; exactly once, after OnDisable.
   virtual void OnRemove() {}
 
   /// Hook bits of this instance's class (set by the engine when it is attached).

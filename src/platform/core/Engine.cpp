@@ -10,7 +10,7 @@
 namespace kb {
 
 namespace {
-constexpr int kMaxPhysicsStepsPerFrame = 8;  // beyond this the game slows down instead of stalling
+constexpr float kMaxFrameSeconds = 0.25f;  // a long stall is not a long jump in time
 }
 
 Engine::Engine(EngineConfig config)
@@ -131,7 +131,7 @@ void Engine::Remove(Entity& entity) {
 }
 
 void Engine::RemoveComponent(Component& component) {
-  if (component.removed_) return;
+  if (component.removed_ || component.entity_->removed_) return;
   component.removed_ = true;
   componentRemoveQueue_.push_back(&component);
 }
@@ -144,22 +144,29 @@ void Engine::FlushRemovals() {
     removeQueue_.clear();
     std::vector<Component*> components = std::move(componentRemoveQueue_);
     componentRemoveQueue_.clear();
-    // Disable and notify while everything still exists; hooks may remove more.
+    // A component removed on its own whose entity goes too is handled with the entity,
+    // so it is disabled and told of its removal once.
+    std::erase_if(components, [](Component* c) { return c->entity_->removed_; });
+    // Disable and notify while everything still exists; hooks may remove more. Index
+    // loops: a hook may add components to an entity that is going.
     for (Component* c : components) {
       if (c->created_) {
         MakeNotLive(*c, true);
         c->OnRemove();
       }
     }
-    for (Entity* e : entities) {
-      for (auto& c : e->components_) {
-        if (!c->created_) continue;
-        MakeNotLive(*c, true);
-      }
-    }
     for (Entity* e : entities)
-      for (auto& c : e->components_)
-        if (c->created_) c->OnRemove();
+      for (size_t i = 0; i < e->components_.size(); ++i) {
+        Component& c = *e->components_[i];
+        c.removed_ = true;
+        if (c.created_) MakeNotLive(c, true);
+      }
+    for (Entity* e : entities)
+      for (size_t i = 0; i < e->components_.size(); ++i) {
+        Component& c = *e->components_[i];
+        c.removed_ = true;
+        if (c.created_) c.OnRemove();
+      }
     // Unlink from the hook lists, then destroy.
     auto gone = [](Component* c) { return c->removed_; };
     std::erase_if(frameList_, gone);
@@ -183,7 +190,7 @@ void Engine::FlushRemovals() {
 
 Component* Engine::FindFirstByTypeName(std::string_view typeName, bool includeInactive) const {
   for (const auto& e : entities_) {
-    if (e->removed_ || (!includeInactive && !e->ActiveInHierarchy())) continue;
+    if (!includeInactive && !e->ActiveInHierarchy()) continue;
     if (Component* c = e->GetComponentByTypeName(typeName)) return c;
   }
   return nullptr;
@@ -192,13 +199,13 @@ Component* Engine::FindFirstByTypeName(std::string_view typeName, bool includeIn
 std::vector<Entity*> Engine::Roots() const {
   std::vector<Entity*> roots;
   for (const auto& e : entities_)
-    if (!e->parent_ && !e->removed_) roots.push_back(e.get());
+    if (!e->parent_) roots.push_back(e.get());
   return roots;
 }
 
 Entity* Engine::FindEntity(std::string_view name, bool includeInactive) const {
   for (const auto& e : entities_)
-    if (!e->removed_ && e->name_ == name && (includeInactive || e->ActiveInHierarchy())) return e.get();
+    if (e->name_ == name && (includeInactive || e->ActiveInHierarchy())) return e.get();
   return nullptr;
 }
 
@@ -206,7 +213,7 @@ Entity* Engine::FindPath(std::string_view path) const {
   const size_t slash = path.find('/');
   const std::string_view rootName = path.substr(0, slash);
   for (const auto& e : entities_) {
-    if (e->removed_ || e->parent_ || e->name_ != rootName) continue;
+    if (e->parent_ || e->name_ != rootName) continue;
     if (slash == std::string_view::npos) return e.get();
     if (Entity* found = e->FindChild(path.substr(slash + 1))) return found;
   }
@@ -215,14 +222,14 @@ Entity* Engine::FindPath(std::string_view path) const {
 
 Entity* Engine::FindWithTag(std::string_view tag) const {
   for (const auto& e : entities_)
-    if (!e->removed_ && e->tag_ == tag && e->ActiveInHierarchy()) return e.get();
+    if (e->tag_ == tag && e->ActiveInHierarchy()) return e.get();
   return nullptr;
 }
 
 std::vector<Entity*> Engine::FindAllWithTag(std::string_view tag) const {
   std::vector<Entity*> out;
   for (const auto& e : entities_)
-    if (!e->removed_ && e->tag_ == tag && e->ActiveInHierarchy()) out.push_back(e.get());
+    if (e->tag_ == tag && e->ActiveInHierarchy()) out.push_back(e.get());
   return out;
 }
 
@@ -330,11 +337,12 @@ bool Engine::LoadSceneFromJson(const nlohmann::json& doc, std::string name, cons
 // ---- frames ---------------------------------------------------------------------------
 
 void Engine::DispatchList(std::vector<Component*>& list, void (Component::*hook)()) {
-  // Components added while dispatching wait for the next frame.
+  // Components added while dispatching wait for the next frame. A removed component
+  // still runs its hooks until the end of the frame.
   const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = list[i];
-    if (c->live_ && c->started_ && !c->removed_) (c->*hook)();
+    if (c->live_ && c->started_) (c->*hook)();
   }
 }
 
@@ -364,11 +372,11 @@ void Engine::PhysicsSteps() {
     }
     physicsAccumulator_ -= static_cast<double>(step);
     ++steps;
-    time_.inPhysicsStep = true;
     time_.deltaTime = step;
+    RunFirstFrameHooks();
     DispatchList(physicsList_, &Component::OnPhysicsStep);
+    RunFirstFrameHooks();
     for (auto& s : services_) s->PhysicsStep(step);
-    time_.inPhysicsStep = false;
     time_.deltaTime = frameDelta;
   }
   time_.physicsAlpha = static_cast<float>(physicsAccumulator_ / static_cast<double>(step));
@@ -376,7 +384,7 @@ void Engine::PhysicsSteps() {
 
 void Engine::RunFrame(float unscaledDelta) {
   if (unscaledDelta < 0.0f) unscaledDelta = 0.0f;
-  if (unscaledDelta > 0.25f) unscaledDelta = 0.25f;  // a long stall is not a long jump in time
+  if (unscaledDelta > kMaxFrameSeconds) unscaledDelta = kMaxFrameSeconds;
   ++time_.frameCount;
   time_.unscaledDeltaTime = unscaledDelta;
   time_.unscaledTime += unscaledDelta;
@@ -384,6 +392,10 @@ void Engine::RunFrame(float unscaledDelta) {
   time_.time += static_cast<double>(time_.deltaTime);
   routines_.SetClock(time_.time, time_.frameCount);
 
+  // No hook of a component, input and contact notifications included, runs before its
+  // first-frame hook: pending ones run before input, before every physics step (and
+  // again before the world moves, for what the step hooks created) and before OnFrame.
+  RunFirstFrameHooks();
   for (auto& s : services_) s->BeginFrame();
   PhysicsSteps();
   RunFirstFrameHooks();

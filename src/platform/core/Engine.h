@@ -1,7 +1,35 @@
 #pragma once
 // The runtime: owns the entities, the active scene, time, the timed routines, the store,
 // the random generator, the asset cache and the platform services, and runs frames in
-// one documented order (see Component.h).
+// one documented order, the same windowed and headless.
+//
+// The frame (RunFrame):
+//   1. pending first-frame hooks (OnFirstFrame of components that became live since);
+//   2. services' BeginFrame: devices are read and input notifications delivered;
+//   3. physics steps at the fixed rate on scaled time (none at time scale 0), at most
+//      kMaxPhysicsStepsPerFrame of them; each step runs
+//        pending first-frame hooks, OnPhysicsStep, pending first-frame hooks (for what
+//        the step hooks created), the world step, then the contact hooks (trigger
+//        enter, stay, leave; collision begin, end), after the step and never inside
+//        the physics engine;
+//   4. pending first-frame hooks;
+//   5. OnFrame;
+//   6. timed routines resume;
+//   7. OnLateFrame (cameras, followers), then services' LateFrame;
+//   8. end of frame: removals (OnDisable, then OnRemove once, then destruction), then a
+//      requested scene load;
+//   9. services' EndFrame (rendering, sound, the input recorder).
+// So no hook of a component, input and contact notifications included, runs before
+// its OnFirstFrame. Within one step of the list, components run in creation order.
+//
+// Removal (Remove, RemoveComponent) takes effect at the end of the frame: until then
+// the entity is still found by name, tag, path and type and its components still run
+// their hooks (they report IsRemoved()); a removed entity starts no new contacts.
+// Afterwards every Ref to it reads as empty.
+//
+// A frame is at most 0.25 s of real time: a longer stall (a debugger, a dragged window)
+// is taken as 0.25 s, and physics steps beyond the cap are dropped, so the game slows
+// down for a moment instead of spiralling.
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -41,6 +69,10 @@ struct EngineConfig {
 
 class Engine {
  public:
+  /// Physics steps one frame may run; beyond this the game slows down instead of
+  /// stalling.
+  static constexpr int kMaxPhysicsStepsPerFrame = 8;
+
   explicit Engine(EngineConfig config);
   ~Engine();
   Engine(const Engine&) = delete;
@@ -58,12 +90,6 @@ class Engine {
   // ---- platform services ------------------------------------------------------------
   /// Adds a service; services run their frame hooks in the order they were added.
   EngineService& AddService(std::unique_ptr<EngineService> service);
-  template <class S>
-  S* FindService() const {
-    for (const auto& s : services_)
-      if (auto* t = dynamic_cast<S*>(s.get())) return t;
-    return nullptr;
-  }
   /// The typed services. Each one registers itself here when constructed; they are
   /// nullptr in an engine built without them (some unit tests).
   PhysicsWorld* physics = nullptr;
@@ -98,7 +124,7 @@ class Engine {
   template <class T>
   T* FindFirst(bool includeInactive = false) const {
     for (const auto& e : entities_) {
-      if (e->removed_ || (!includeInactive && !e->ActiveInHierarchy())) continue;
+      if (!includeInactive && !e->ActiveInHierarchy()) continue;
       if (T* t = e->GetComponent<T>()) return t;
     }
     return nullptr;
@@ -107,7 +133,7 @@ class Engine {
   std::vector<T*> FindAll(bool includeInactive = false) const {
     std::vector<T*> out;
     for (const auto& e : entities_) {
-      if (e->removed_ || (!includeInactive && !e->ActiveInHierarchy())) continue;
+      if (!includeInactive && !e->ActiveInHierarchy()) continue;
       for (T* t : e->GetComponents<T>()) out.push_back(t);
     }
     return out;
@@ -206,7 +232,6 @@ class Engine {
 
   std::string activeSceneName_;
   int activeSceneIndex_ = -1;
-  std::string pendingScene_;
   int pendingSceneIndex_ = -1;
   bool hasPendingScene_ = false;
   std::vector<LoadProblem> lastProblems_;

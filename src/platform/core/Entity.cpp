@@ -153,7 +153,7 @@ Entity* Entity::FindChild(std::string_view path) const {
     const std::string_view name = path.substr(0, slash);
     const Entity* next = nullptr;
     for (const Entity* child : current->children_)
-      if (!child->removed_ && child->name_ == name) {
+      if (child->name_ == name) {
         next = child;
         break;
       }
@@ -184,7 +184,6 @@ Component& Entity::Attach(std::unique_ptr<Component> component, std::uint32_t ho
 
 Component* Entity::GetComponentByTypeName(std::string_view typeName) const {
   for (const auto& c : components_) {
-    if (c->removed_) continue;
     const TypeInfo* info = c->Type();
     if (info && info->IsA(typeName)) return c.get();
   }
@@ -196,7 +195,6 @@ int Entity::CallOperation(std::string_view op, const OpArg& argument) {
   // Index loop: an operation may add components to this entity.
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
-    if (c->removed_) continue;
     if (CallOp(*c, op, argument)) ++called;
   }
   return called;

@@ -105,16 +105,14 @@ class Entity : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (!c->removed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (!c->removed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
   }
   /// The first T on this entity or any descendant, depth first.

@@ -22,7 +22,7 @@ Assets& LoadContext::assets() const { return engine_->assets(); }
 
 void LoadContext::Error(const std::string& message) {
   LoadProblem p{file, entityPath, component, field, message};
-  if (logProblems) Log::Error(p.Text());
+  Log::Error(p.Text());
   problems_->push_back(std::move(p));
 }
 

@@ -71,8 +71,6 @@ class LoadContext {
   /// A shared problem list: copies of a context (for nested loads) report into the same.
   std::shared_ptr<std::vector<LoadProblem>> problemList() const { return problems_; }
   void ShareProblems(std::shared_ptr<std::vector<LoadProblem>> list) { problems_ = std::move(list); }
-  /// When false, problems are collected but not logged (used by --check, which prints).
-  bool logProblems = true;
 
  private:
   struct Deferred {

@@ -227,7 +227,6 @@ Entity* SceneLoader::LoadEntity(Engine& engine, const nlohmann::json& j, Entity*
     ctx.field.clear();
     LoadContext nested(engine, tmpl->path());
     nested.ShareProblems(ctx.problemList());
-    nested.logProblems = ctx.logProblems;
     e = LoadEntity(engine, tmpl->root(), parent, nested, depth + 1);
     if (!e) return nullptr;
     ctx.AdoptDeferred(nested, {e});

@@ -23,8 +23,6 @@ struct Time {
   /// How far the current frame lies between the last physics step and the next, 0..1
   /// (renderers interpolate bodies with it).
   float physicsAlpha = 0.0f;
-  /// True while physics-step hooks and contact hooks run.
-  bool inPhysicsStep = false;
 };
 
 }  // namespace kb

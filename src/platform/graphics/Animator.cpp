@@ -192,10 +192,11 @@ void Animator::OnLateFrame() { Advance(engine().time().deltaTime); }
 void Animator::ShowFrame() {
   if (!controller || state_ < 0) return;
   if (!sprite_) sprite_ = entity().GetComponentInChildren<SpriteRenderer>(true);
-  if (!sprite_) return;
+  SpriteRenderer* sprite = sprite_.Get();
+  if (!sprite) return;
   const AnimState& s = controller->states[static_cast<size_t>(state_)];
   const int f = s.FrameAt(time_);
-  if (f >= 0) sprite_->sprite = s.frames[static_cast<size_t>(f)];
+  if (f >= 0) sprite->sprite = s.frames[static_cast<size_t>(f)];
 }
 
 }  // namespace kb

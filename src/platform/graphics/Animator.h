@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Object.h"
 #include "platform/graphics/AnimatorController.h"
 
 namespace kb {
@@ -81,7 +82,7 @@ class Animator : public Component {
   float time_ = 0.0f;
   bool fresh_ = true;
   unsigned serial_ = 0;
-  SpriteRenderer* sprite_ = nullptr;
+  Ref<SpriteRenderer> sprite_;  // on the entity or a child; may be removed before us
   mutable std::vector<std::string> reported_;
 };
 

@@ -59,7 +59,14 @@ void Collider::ForgetWorld() {
   world_ = nullptr;
 }
 
-PhysicsBody* Collider::FindHome() const { return entity().GetComponentInParent<PhysicsBody>(); }
+// A body on its way out (removed this frame) is no home: its colliders move on when
+// it goes.
+PhysicsBody* Collider::FindHome() const {
+  for (const Entity* e = &entity(); e; e = e->parent())
+    for (PhysicsBody* body : e->GetComponents<PhysicsBody>())
+      if (!body->IsRemoved()) return body;
+  return nullptr;
+}
 
 Collider::Pose Collider::RelativePose() const {
   const Entity& e = entity();

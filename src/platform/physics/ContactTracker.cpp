@@ -330,7 +330,8 @@ void ContactTracker::DispatchSide(Kind kind, Collider& self, Collider& other, co
     // Index loop: a hook may add components to the entity.
     for (size_t i = 0; targetRef && i < target->components().size(); ++i) {
       Component* c = target->components()[i].get();
-      if (!(c->Hooks() & bit) || !c->IsActiveAndEnabled()) continue;
+      // A component hears of contacts only after its first frame.
+      if (!(c->Hooks() & bit) || !c->IsActiveAndEnabled() || !c->HasStarted()) continue;
       if (!otherRef) return;
       switch (kind) {
         case Kind::TriggerEnter: c->OnTriggerEnter(other); break;

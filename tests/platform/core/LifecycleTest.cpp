@@ -80,13 +80,15 @@ TEST_F(LifecycleTest, InactiveEntitiesAreCreatedButStartOnlyWhenActivated) {
 
 TEST_F(LifecycleTest, TemplateCreatedAtRunTimeFollowsTheSameOrder) {
   ASSERT_TRUE(game.LoadScene(R"({"entities": [{"name": "Spawner", "components": [{"type": "TemplateSpawner"}]}]})"));
-  game.Step(1);  // the spawner's first frame instantiates the template
-  EXPECT_EQ(Journal(), (std::vector<std::string>{"S.create", "S.enable"}));
+  game.Step(1);  // the spawner's first frame instantiates the template...
   Entity* spawned = game.Find("Spawned");
   ASSERT_NE(spawned, nullptr);
   EXPECT_EQ(spawned->Position(), Vec2(3, 4));
-  game.Step(1);
+  // ...which starts at the next pending point, before any per-frame hook of its own.
   EXPECT_EQ(Journal(), (std::vector<std::string>{"S.create", "S.enable", "S.first", "S.frame"}));
+  game.Step(1);
+  EXPECT_EQ(Journal().back(), "S.frame");
+  EXPECT_EQ(Journal().size(), 5u);
 }
 
 TEST_F(LifecycleTest, DisablingAComponentStopsItsFrameHookAndEnablingRestoresIt) {

@@ -13,8 +13,12 @@ class Counter : public Component {
   int frames = 0;
   int resumes = 0;
   bool removedHook = false;
+  int* removals = nullptr;  // counts OnRemove where the test can read it afterwards
   void OnFrame() override { ++frames; }
-  void OnRemove() override { removedHook = true; }
+  void OnRemove() override {
+    removedHook = true;
+    if (removals) ++*removals;
+  }
   Routine Tick() {
     for (;;) {
       co_await NextFrame();
@@ -42,25 +46,31 @@ TEST_F(RemovalTest, RemovalWaitsForTheEndOfTheFrameAndTakesTheChildren) {
   EXPECT_TRUE(parentRef);
   EXPECT_TRUE(counterRef);
   EXPECT_TRUE(parent.IsRemoved() && child.IsRemoved());
-  // ...but finds no longer see them.
-  EXPECT_EQ(game->FindEntity("Child"), nullptr);
+  // ...and finds still see them, until the frame ends.
+  EXPECT_EQ(game->FindEntity("Child"), &child);
+  EXPECT_EQ(game->FindPath("Parent/Child"), &child);
+  EXPECT_EQ(game->FindFirst<Counter>(), &childCounter);
   game.Step(1);
+  EXPECT_EQ(game->FindEntity("Child"), nullptr);
+  EXPECT_EQ(game->FindFirst<Counter>(), nullptr);
   EXPECT_FALSE(parentRef);
   EXPECT_FALSE(childRef);
   EXPECT_FALSE(counterRef);
   EXPECT_EQ(counterRef.Get(), nullptr);
 }
 
-TEST_F(RemovalTest, ARemovedComponentRunsNoMoreHooksAndItsReferencesEmpty) {
+TEST_F(RemovalTest, ARemovedComponentGoesAtTheEndOfTheFrameAndItsReferencesEmpty) {
   Entity& e = game->CreateEntity("E");
   Counter& c = e.AddComponent<Counter>();
   Ref<Counter> ref = &c;
   game.Step(2);
   EXPECT_EQ(c.frames, 2);
   game->RemoveComponent(c);
-  EXPECT_EQ(e.GetComponent<Counter>(), nullptr);
+  EXPECT_TRUE(c.IsRemoved());
+  EXPECT_EQ(e.GetComponent<Counter>(), &c);  // until the frame ends
   game.Step(1);
   EXPECT_FALSE(ref);
+  EXPECT_EQ(e.GetComponent<Counter>(), nullptr);
   EXPECT_NE(game->FindEntity("E"), nullptr);
 }
 
@@ -113,6 +123,52 @@ INSTANTIATE_TEST_SUITE_P(
                       RoutineEndCase{"Stopped",
                                      [](Engine&, Entity& e) { e.GetComponent<Counter>()->StopAllRoutines(); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RemovalTest, OnRemoveRunsOnceHoweverTheRemovalIsAskedFor) {
+  struct Case {
+    const char* how;
+    void (*remove)(Engine&, Entity&, Component&);
+  };
+  const Case cases[] = {
+      {"component, then its entity",
+       [](Engine& en, Entity& e, Component& c) {
+         en.RemoveComponent(c);
+         en.Remove(e);
+       }},
+      {"entity, then its component",
+       [](Engine& en, Entity& e, Component& c) {
+         en.Remove(e);
+         en.RemoveComponent(c);
+       }},
+      {"component, then the parent of its entity",
+       [](Engine& en, Entity& e, Component& c) {
+         en.RemoveComponent(c);
+         en.Remove(*e.parent());
+       }},
+      {"twice each",
+       [](Engine& en, Entity& e, Component& c) {
+         en.RemoveComponent(c);
+         en.RemoveComponent(c);
+         en.Remove(e);
+         en.Remove(e);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Entity& parent = game->CreateEntity("Parent");
+    Entity& e = game->CreateEntity("E", &parent);
+    int removals = 0;
+    Counter& counter = e.AddComponent<Counter>();
+    counter.removals = &removals;
+    game.Step(1);
+    c.remove(game.engine(), e, counter);
+    game.Step(1);
+    EXPECT_EQ(removals, 1);
+    EXPECT_EQ(game->FindEntity("E"), nullptr);
+    game->Remove(parent);
+    game.Step(1);
+  }
+}
 
 // A hook may remove the entity that runs it, and another entity, safely.
 class SelfRemover : public Component {
