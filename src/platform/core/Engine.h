@@ -90,6 +90,13 @@ class Engine {
   // ---- platform services ------------------------------------------------------------
   /// Adds a service; services run their frame hooks in the order they were added.
   EngineService& AddService(std::unique_ptr<EngineService> service);
+  /// The first service of type S, or nullptr.
+  template <class S>
+  S* FindService() const {
+    for (const auto& s : services_)
+      if (auto* t = dynamic_cast<S*>(s.get())) return t;
+    return nullptr;
+  }
   /// The typed services. Each one registers itself here when constructed; they are
   /// nullptr in an engine built without them (some unit tests).
   PhysicsWorld* physics = nullptr;
