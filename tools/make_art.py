@@ -1355,6 +1355,10 @@ STY = {
         body=mat("olv4", "olv3", "olv2"), body_far=mat("olv3", "olv2", "olv1"),
         legs=mat("wd3", "wd2", "wd1"), legs_far=mat("wd2", "wd1", "wd0"),
         sleeve=mat("olv3", "olv2", "olv1"), trim=C["wd1"], skin=NJ["skin"]),
+    "ronin": dict(
+        body=mat("red3", "red2", "red1"), body_far=mat("red2", "red1", "red0"),
+        legs=mat("stn3", "stn2", "stn1"), legs_far=mat("stn2", "stn1", "stn0"),
+        sleeve=mat("blk3", "blk2", "blk1"), trim=C["gld3"], skin=NJ["skin"]),
     "boss": dict(
         body=mat("pur3", "pur2", "pur1"), body_far=mat("pur2", "pur1", "ink2"),
         legs=mat("blk3", "blk2", "blk1"), legs_far=mat("blk2", "blk1", "ink"),
@@ -1408,12 +1412,12 @@ def draw_warrior(kind, pose, W, H):
     paint(cv, tm, st["body"])
     for (x, y) in tm:
         t = (x + 0.5 - j["hip"][0]) * up[0] + (y + 0.5 - j["hip"][1]) * up[1]
-        if kind in ("guard", "boss") and int(t) % 3 == 0 and t > 1:
+        if kind in ("guard", "boss", "ronin") and int(t) % 3 == 0 and t > 1:
             cv.set(x, y, st["body"][2])
         if 0.3 <= t <= 2.0:
             cv.set(x, y, st["trim"])
     # skirt plates (kusazuri)
-    if kind in ("guard", "boss"):
+    if kind in ("guard", "boss", "ronin"):
         sk = m_poly([add(j["hip"], perp, -5 * s), add(j["hip"], perp, 5 * s),
                      add(add(j["hip"], perp, 6 * s), up, -6 * s), add(add(j["hip"], perp, -6 * s), up, -6 * s)])
         paint(cv, sk, st["body"])
@@ -1505,13 +1509,15 @@ def draw_warrior(kind, pose, W, H):
             cv.set(int(sp[0]) - 1, int(sp[1]) + 1, C["red2"])
     elif kind == "boss":
         draw_katana(cv, j["fhand"], pose.get("blade", 130) - pose["rot"], length=24, s=1.3)
+    elif kind == "ronin":
+        draw_katana(cv, j["fhand"], pose.get("blade", 130) - pose["rot"], length=18)
     else:
         # walking staff
         fill(cv, m_capsule(add(j["fhand"], (1, -8)), add(j["fhand"], (2.5, 17)), 0.8), C["wd2"])
     # near arm
     limb(cv, j["fsh"], j["fel"], 2.2 * s, 1.9 * s, st["sleeve"], ring=C["ink"])
     limb(cv, j["fel"], j["fhand"], 1.8 * s, 1.5 * s, st["sleeve"])
-    if kind in ("guard", "boss"):
+    if kind in ("guard", "boss", "ronin"):
         pd = m_ellipse(add(j["fsh"], up, 0.5), 3.2 * s, 2.4 * s)
         paint(cv, pd, st["body"])
     paint(cv, m_circle(j["fhand"], 1.6 * s), st["skin"])
@@ -1595,7 +1601,7 @@ def warrior_set(kind, prefix, W, H):
         kw.setdefault("bf", (-5, -2.5))
         out.append(("%sattack_%d" % (prefix, i), draw_warrior(kind, P(**kw), W, H)))
     # hurt
-    base = dict(guard=dict(spear=150), archer=dict(), boss=dict(blade=170))[kind]
+    base = dict(guard=dict(spear=150), archer=dict(), boss=dict(blade=170), ronin=dict(blade=170))[kind]
     red = (C["white"], 0.0)
     for i in range(2):
         kw = dict(base, hip=(-1.5 + i * 0.5, -17), lean=-14 + i * 6, head=(-1, 0.5), ff=(4, -2.5), bf=(-5, -2.5),
@@ -2996,10 +3002,66 @@ def build_backgrounds():
     return out
 
 
+def build_swordsman():
+    """The samurai swordsman of the levels: the warrior rig with a katana, 96x64 frames
+    (body centred, room for the slash arc): idle_0..3, walk_0..5, attack_0..4 (the blow on
+    attack_2), hurt_0..1, death_0..5."""
+    sh = Sheet("swordsman", max_width=5 * 97 + 1)
+    for n, cv in warrior_set("ronin", "", 96, 64):
+        sh.add(n, cv)
+    return sh
+
+
+def draw_shell_crawler(i):
+    """A spiked shell crawler seen from the side, 40x28, facing right; i: walk phase 0..3."""
+    W, H = 40, 28
+    cv = Canvas(W, H)
+    cx, cy = 20.0, H - 9.0
+
+    def R(p):
+        return p
+    # legs: three pairs, alternating
+    for k in range(3):
+        ph = (i + k * 2) % 4
+        lift = [0, 1.5, 0, -1.0][ph]
+        swing = [-2.0, 0.0, 2.0, 0.0][ph]
+        hip = (cx - 8 + k * 7, cy + 3)
+        foot = (hip[0] + swing + 2, H - 1.5 - max(0.0, lift))
+        paint(cv, m_capsule(R(hip), R(foot), 1.1), mat("ink2", "ink2", "ink"), light=False)
+    # shell: a dome of dark lacquer with moss patches and bone spikes
+    dome = {(x, y) for (x, y) in m_ellipse((cx, cy), 13.0, 8.5) if y <= cy + 3}
+    dome = {(int(R((x + 0.5, y + 0.5))[0]), int(R((x + 0.5, y + 0.5))[1])) for (x, y) in dome}
+    paint(cv, dome, mat("stn3", "stn2", "stn1"))
+    for (x, y) in dome:
+        if hashn(x, y, 17) < 0.12:
+            cv.set(x, y, C["mos2"])
+    for k in range(5):
+        a = math.radians(200 + k * 35)
+        base = (cx + math.cos(a) * 11.5, cy + math.sin(a) * 7.5)
+        tip = (cx + math.cos(a) * 17.0, cy + math.sin(a) * 12.0)
+        paint(cv, m_taper(R(base), R(tip), 1.8, 0.4), mat("paper", "paper2", "hay1"))
+    # head with a glowing eye and mandibles
+    head = R((cx + 12.5, cy + 1.5))
+    paint(cv, m_circle(head, 3.6), mat("ink2", "ink2", "ink"), light=False)
+    cv.set(int(head[0]) + 1, int(head[1]) - 1, C["gld4"])
+    cv.set(int(head[0]) + 2, int(head[1]) - 1, C["red3"])
+    fill(cv, m_line(R((cx + 15, cy + 3)), R((cx + 18, cy + 4 + (i % 2)))), C["paper2"])
+    cv.outline(C["ink"])
+    return cv
+
+
+def build_walker():
+    """The shell crawler that walks ledges and hurts on contact: walk_0..3."""
+    sh = Sheet("walker", max_width=4 * 41 + 1)
+    for i in range(4):
+        sh.add("walk_%d" % i, draw_shell_crawler(i))
+    return sh
+
+
 # === more sheets are inserted above this line ===
 
 SHEETS = [build_ninja, build_tiles, build_enemies, build_props, build_pickups, build_fx, build_ui, build_backgrounds,
-          build_menu, build_intro]
+          build_menu, build_intro, build_swordsman, build_walker]
 # --------------------------------------------------------------------------------------
 
 

@@ -12,6 +12,15 @@
 // Canvases draw in increasing `sortingOrder` above the world; of two with the same order,
 // the one enabled later (a screen just opened) is on top. A
 // canvas inside another is laid out and drawn as part of the outer one.
+//
+// A "WorldSpace" canvas is a small panel that stands in the world instead (a health bar
+// over a character's head): it is centred on its entity's world position (so, as a
+// child of a character, it follows it; it never mirrors with the character's facing),
+// covers `worldSize` world units, and `referenceResolution` is its size in canvas units.
+// It zooms with the main camera and is drawn over the world with the other canvases.
+//
+//   {"type": "Canvas", "renderMode": "WorldSpace", "worldSize": [1, 0.14],
+//    "referenceResolution": [50, 7], "navigation": false}
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -19,10 +28,14 @@
 namespace kb {
 
 enum class CanvasScaleMode { ScaleWithScreen, ConstantPixelSize };
+enum class CanvasRenderMode { ScreenSpace, WorldSpace };
 
 class Canvas : public Component {
  public:
+  CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpace;
   CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreen;
+  /// WorldSpace: the world units the canvas covers (its width sets the scale).
+  Vec2 worldSize{1.0f, 0.25f};
   Vec2 referenceResolution{1280.0f, 720.0f};
   /// 0: scale with the width only; 1: with the height only.
   float match = 0.5f;
@@ -37,7 +50,8 @@ class Canvas : public Component {
 
   /// Pixels per canvas unit for a screen of `screenSize` pixels (always > 0).
   float ScaleFactorFor(Vec2 screenSize) const;
-  /// The canvas rectangle in its own units (origin bottom-left) for that screen.
+  /// The canvas rectangle in its own units (origin bottom-left of the screen) for that
+  /// screen: the whole screen, or for WorldSpace the panel around its entity.
   Rect RectFor(Vec2 screenSize) const;
   /// The scale used at the last layout.
   float ScaleFactor() const { return lastScale_; }
@@ -49,6 +63,10 @@ class Canvas : public Component {
   void OnDisable() override;
 
  private:
+  /// WorldSpace: where the entity stands on the UI screen (y up from the bottom) and how
+  /// many screen pixels one world unit covers there. False without a camera.
+  bool WorldAnchor(Vec2 screenSize, Vec2& anchor, float& pixelsPerWorldUnit) const;
+
   float lastScale_ = 1.0f;
 };
 

@@ -77,6 +77,8 @@ class UiSystem : public EngineService {
   /// The size of the UI screen: the graphics overlay's reference pixels (720 high), or
   /// the override. Canvases scale to it.
   Vec2 ScreenSize() const;
+  /// A window point (as pointer events and Camera::WorldToScreen give it) on the UI screen.
+  Vec2 ToScreen(Vec2 window) const;
   /// Lays out for a screen of this size instead (tests and tools); pointer positions are
   /// then taken as UI screen units. (0, 0) goes back to the overlay.
   void SetScreenSizeOverride(Vec2 size) { screenOverride_ = size; }
@@ -109,7 +111,6 @@ class UiSystem : public EngineService {
  private:
   const InputDevices* Devices() const;
   void SendVirtual(const InputEvent& e);
-  Vec2 ToScreen(Vec2 window) const;
   Vec2 ToCanvas(const Node& node, Vec2 screenPoint) const;
   int HitTest(Vec2 screenPoint) const;
   Entity* Receiver(int node) const;
