@@ -9,7 +9,7 @@
 
 #include "platform/app/ContentCheck.h"
 #include "platform/app/Options.h"
-#include "platform/app/SdlEventListener.h"
+#include "platform/core/SdlEventListener.h"
 #include "platform/app/Services.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

@@ -1,4 +1,4 @@
-#include "platform/graphics/ExactCopy.h"
+#include "platform/graphics/internal/ExactCopy.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,13 +9,13 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/graphics/Camera.h"
-#include "platform/graphics/LightPass.h"
+#include "platform/graphics/internal/LightPass.h"
 #include "platform/graphics/ProcessClock.h"
-#include "platform/graphics/RenderContext.h"
+#include "platform/graphics/internal/RenderContext.h"
 #include "platform/graphics/Renderer.h"
 #include "platform/graphics/ScreenOverlay.h"
 #include "platform/graphics/SpriteSheet.h"
-#include "platform/graphics/TextCache.h"
+#include "platform/graphics/internal/TextCache.h"
 #include "platform/graphics/Visibility.h"
 
 namespace kb {

@@ -35,7 +35,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/app/SdlEventListener.h"
+#include "platform/core/SdlEventListener.h"
 #include "platform/core/EngineService.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"

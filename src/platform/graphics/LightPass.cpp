@@ -1,4 +1,4 @@
-#include "platform/graphics/LightPass.h"
+#include "platform/graphics/internal/LightPass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
 #include "platform/graphics/Light2D.h"
-#include "platform/graphics/RenderContext.h"
+#include "platform/graphics/internal/RenderContext.h"
 
 namespace kb {
 

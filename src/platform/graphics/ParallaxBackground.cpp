@@ -4,7 +4,7 @@
 
 #include "platform/core/Entity.h"
 #include "platform/core/Reflection.h"
-#include "platform/graphics/RenderContext.h"
+#include "platform/graphics/internal/RenderContext.h"
 
 namespace kb {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
-#include "platform/graphics/RenderContext.h"
+#include "platform/graphics/internal/RenderContext.h"
 
 namespace kb {
 

@@ -1,9 +1,9 @@
-#include "platform/graphics/RenderContext.h"
+#include "platform/graphics/internal/RenderContext.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/graphics/ExactCopy.h"
+#include "platform/graphics/internal/ExactCopy.h"
 #include "platform/graphics/Graphics.h"
 
 namespace kb {

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/graphics/ExactCopy.h"
+#include "platform/graphics/internal/ExactCopy.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/graphics/RenderContext.h"
-#include "platform/graphics/TextCache.h"
+#include "platform/graphics/internal/RenderContext.h"
+#include "platform/graphics/internal/TextCache.h"
 
 namespace kb {
 

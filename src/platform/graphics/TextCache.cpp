@@ -1,4 +1,4 @@
-#include "platform/graphics/TextCache.h"
+#include "platform/graphics/internal/TextCache.h"
 
 #include <SDL2/SDL_ttf.h>
 

@@ -6,8 +6,8 @@
 #include "platform/core/Log.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/graphics/RenderContext.h"
-#include "platform/graphics/TextCache.h"
+#include "platform/graphics/internal/RenderContext.h"
+#include "platform/graphics/internal/TextCache.h"
 
 namespace kb {
 

@@ -6,7 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/input/SdlInputAdapter.h"
+#include "platform/input/internal/SdlInputAdapter.h"
 
 namespace kb {
 

@@ -1,4 +1,4 @@
-#include "platform/input/SdlInputAdapter.h"
+#include "platform/input/internal/SdlInputAdapter.h"
 
 #include <SDL2/SDL.h>
 

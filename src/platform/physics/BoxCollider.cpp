@@ -1,7 +1,7 @@
 #include "platform/physics/BoxCollider.h"
 
 #include "platform/core/Reflection.h"
-#include "platform/physics/ShapeBuilder.h"
+#include "platform/physics/internal/ShapeBuilder.h"
 
 namespace kb {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Reflection.h"
-#include "platform/physics/ShapeBuilder.h"
+#include "platform/physics/internal/ShapeBuilder.h"
 
 namespace kb {
 

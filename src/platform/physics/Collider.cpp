@@ -4,9 +4,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/PhysicsBody.h"
-#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/internal/PhysicsInternal.h"
 #include "platform/physics/PlatformEffector.h"
-#include "platform/physics/ShapeBuilder.h"
+#include "platform/physics/internal/ShapeBuilder.h"
 
 namespace kb {
 

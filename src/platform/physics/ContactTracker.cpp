@@ -1,4 +1,4 @@
-#include "platform/physics/ContactTracker.h"
+#include "platform/physics/internal/ContactTracker.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "platform/core/Entity.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
-#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/internal/PhysicsInternal.h"
 #include "platform/physics/PlatformEffector.h"
 
 namespace kb {

@@ -4,7 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/PhysicsBody.h"
-#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/internal/PhysicsInternal.h"
 
 namespace kb {
 

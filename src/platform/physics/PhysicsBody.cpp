@@ -4,7 +4,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/DistanceJoint.h"
-#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/internal/PhysicsInternal.h"
 
 namespace kb {
 

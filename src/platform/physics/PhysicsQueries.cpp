@@ -5,7 +5,7 @@
 
 #include "platform/core/Entity.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/internal/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace kb {

@@ -5,7 +5,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/DistanceJoint.h"
 #include "platform/physics/PhysicsBody.h"
-#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/internal/PhysicsInternal.h"
 #include "platform/physics/PlatformEffector.h"
 #include "platform/physics/TriggerSweep.h"
 

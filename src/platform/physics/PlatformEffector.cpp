@@ -3,7 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/internal/PhysicsInternal.h"
 
 namespace kb {
 

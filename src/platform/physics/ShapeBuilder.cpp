@@ -1,9 +1,9 @@
-#include "platform/physics/ShapeBuilder.h"
+#include "platform/physics/internal/ShapeBuilder.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/internal/PhysicsInternal.h"
 
 namespace kb {
 

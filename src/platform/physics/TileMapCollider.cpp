@@ -6,7 +6,7 @@
 
 #include "platform/core/Reflection.h"
 #include "platform/graphics/TiledMap.h"
-#include "platform/physics/ShapeBuilder.h"
+#include "platform/physics/internal/ShapeBuilder.h"
 
 namespace kb {
 

@@ -6,7 +6,7 @@
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
-#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/internal/PhysicsInternal.h"
 
 namespace kb {
 

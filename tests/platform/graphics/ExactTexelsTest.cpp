@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/graphics/Camera.h"
-#include "platform/graphics/ExactCopy.h"
+#include "platform/graphics/internal/ExactCopy.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/graphics/SpriteSheet.h"

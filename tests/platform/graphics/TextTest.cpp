@@ -4,7 +4,7 @@
 
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/graphics/TextCache.h"
+#include "platform/graphics/internal/TextCache.h"
 #include "platform/graphics/TextRenderer.h"
 #include "support/TestGame.h"
 

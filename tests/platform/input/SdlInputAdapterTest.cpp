@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "InputTestSupport.h"
-#include "platform/input/SdlInputAdapter.h"
+#include "platform/input/internal/SdlInputAdapter.h"
 
 namespace kb {
 namespace {

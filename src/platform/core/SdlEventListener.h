@@ -1,8 +1,9 @@
 #pragma once
-// Platform-internal: a service that wants the window system's events. Only platform
-// code includes this (it names SDL types).
+// A platform service that wants the window system's events (the window, the input
+// devices). The application hands every event to each listener before the frame runs.
+// Only platform sources see the event's fields; this header names SDL's type only.
 
-#include <SDL2/SDL_events.h>
+union SDL_Event;
 
 namespace kb {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/physics/ContactTracker.h"
+#include "platform/physics/internal/ContactTracker.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace kb {

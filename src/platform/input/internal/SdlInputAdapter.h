@@ -4,6 +4,7 @@
 // every finger, window sizes and gamepads through SDL's game-controller API with
 // hot-plug. Only the input service includes this header.
 
+#include <SDL2/SDL_events.h>
 #include <SDL2/SDL_gamecontroller.h>
 
 #include <array>
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/SdlEventListener.h"
+#include "platform/core/SdlEventListener.h"
 #include "platform/input/InputDevices.h"
 
 namespace kb {
