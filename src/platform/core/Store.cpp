@@ -28,7 +28,12 @@ std::string AsideName(const std::string& path, const char* why) {
   const long long stamp = std::chrono::duration_cast<std::chrono::seconds>(now).count();
   for (int n = 0;; ++n) {
     std::string candidate = path + "." + why + "-" + std::to_string(stamp);
-    if (n > 0) candidate += "-" + std::to_string(n);
+    if (n > 0) {
+      // Appended in two steps: GCC 12 at -O3 warns falsely (-Wrestrict) about the
+      // temporary that "-" + std::to_string(n) builds.
+      candidate += '-';
+      candidate += std::to_string(n);
+    }
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
   }
