@@ -12,6 +12,7 @@
 #include "enemies/EnemyMovementOnColliders.h"
 #include "platform/graphics/Animator.h"
 #include "platform/physics/BoxCollider.h"
+#include "support/AllocationCounter.h"
 
 namespace kb {
 namespace {
@@ -193,6 +194,19 @@ TEST(EnemyMovementTest, ADeadEnemyStandsStillAndStopsWalking) {
   f.Step(30);
   EXPECT_FALSE(f.Get<EnemyMovement>("Guard")->enabled());
   EXPECT_NEAR(f.Get<PhysicsBody>("Guard")->Velocity().x, 0.0f, 1e-4f);
+}
+
+TEST(EnemyMovementTest, SteadyPatrolAndChaseFramesAllocateNothing) {
+  std::string enemies = Fighter("Chaser", {3, 0.7f}, R"("minimumDistanceToPlayer": 1.2)", 0.5f);
+  for (int i = 0; i < 5; ++i)
+    enemies += "," + Fighter("Walker" + std::to_string(i), {20.0f + 3 * i, 0.7f}, R"("distanceRight": 50)");
+  EnemyFixture f(enemies);
+  f.Step(30);
+  ASSERT_TRUE(f.Get<EnemyMovement>("Chaser")->isChasing);
+  test::AllocationCounter allocations;
+  f.Step(60);
+  EXPECT_EQ(allocations.Stop(), 0);
+  EXPECT_TRUE(f.Get<Animator>("Walker0")->GetBool("isWalking"));
 }
 
 // ---- the walker ------------------------------------------------------------------------

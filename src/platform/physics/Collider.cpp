@@ -62,9 +62,10 @@ void Collider::ForgetWorld() {
 // A body on its way out (removed this frame) is no home: its colliders move on when
 // it goes.
 PhysicsBody* Collider::FindHome() const {
+  // Runs whenever the entity moves (a chasing enemy, every frame): no list is built.
   for (const Entity* e = &entity(); e; e = e->parent())
-    for (PhysicsBody* body : e->GetComponents<PhysicsBody>())
-      if (!body->IsRemoved()) return body;
+    for (const auto& c : e->components())
+      if (auto* body = dynamic_cast<PhysicsBody*>(c.get()); body && !body->IsRemoved()) return body;
   return nullptr;
 }
 
