@@ -5,12 +5,14 @@
 #include "platform/core/Reflection.h"
 #include "platform/physics/Collider.h"
 #include "progression/LevelScenes.h"
+#include "progression/PlayerInventory.h"
 
 namespace kb {
 
 KB_REFLECT(FinishingLevel) {
   t.Field("levelCompleted", &FinishingLevel::levelCompleted);
   t.Field("levelCompleteWindow", &FinishingLevel::levelCompleteWindow);
+  t.Field("playerInventory", &FinishingLevel::playerInventory);
 }
 
 void FinishingLevel::OnTriggerEnter(Collider& other) {
@@ -23,8 +25,10 @@ void FinishingLevel::OnTriggerEnter(Collider& other) {
 }
 
 void FinishingLevel::UnlockNewLevel() {
-  const int next = engine().ActiveSceneIndex() + 1;
   Store& store = engine().store();
+  Store::Transaction save(store);
+  if (playerInventory && playerInventory->UnconfirmedCoins() != 0) playerInventory->ConfirmCoins();
+  const int next = engine().ActiveSceneIndex() + 1;
   if (store.GetInt(kUnlockedLevelKey, 1) >= next) return;
   store.SetInt(kUnlockedLevelKey, next);
   store.Flush();

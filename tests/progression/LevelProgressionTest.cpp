@@ -12,6 +12,7 @@
 #include "progression/FinishingLevel.h"
 #include "progression/LevelMenu.h"
 #include "progression/LevelScenes.h"
+#include "progression/PlayerInventory.h"
 #include "support/TestGame.h"
 
 namespace kb {
@@ -81,6 +82,26 @@ TEST_F(FinishingLevelTest, TheUnlockReachesTheDiskAtOnce) {
   std::ifstream file(game->store().Path());
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("\"UnlockedLevel\": 2"), std::string::npos) << text;
+}
+
+TEST_F(FinishingLevelTest, TheLevelsCoinsAreConfirmedInTheSameWriteAsTheUnlock) {
+  ASSERT_TRUE(game->LoadSceneFromText(R"({"entities": [
+    {"name": "Exit", "layer": "Trigger", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 3]},
+       {"type": "FinishingLevel", "playerInventory": "data/PlayerInventory.json"}]},
+    {"name": "Player", "tag": "Player", "layer": "Player", "components": [
+       {"type": "PhysicsBody", "gravityScale": 0}, {"type": "BoxCollider", "size": [0.6, 1.2]}]}]})",
+                                      "Level 1"));
+  auto inventory = game.Find("Exit")->GetComponent<FinishingLevel>()->playerInventory;
+  ASSERT_NE(inventory, nullptr);
+  inventory->AddCoins(5);
+  inventory->AddUnconfirmedCoins(7);
+  const int flushes = game->store().FlushCount();
+  game.Step(3);
+  EXPECT_EQ(game->store().FlushCount(), flushes + 1);
+  Store reread(game->store().Path());
+  EXPECT_EQ(reread.GetInt("PlayerCoins", -1), 12);
+  EXPECT_EQ(reread.GetInt(kUnlockedLevelKey, -1), 2);
+  EXPECT_EQ(inventory->UnconfirmedCoins(), 0);
 }
 
 TEST_F(FinishingLevelTest, ASecondVisitOfTheExitChangesAndLogsNothing) {
