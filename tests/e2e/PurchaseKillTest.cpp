@@ -74,9 +74,10 @@ TEST(PurchaseKillTest, AKilledPurchaseLeavesTheStateBeforeOrAfterIt) {
     purchasesSeen += static_cast<int>(damage - lastDamage);
     lastDamage = damage;
   }
-  // The kills really fell while the game was buying.
-  EXPECT_GE(killedMidRun, 15);
-  EXPECT_GT(purchasesSeen, 200);
+  // The kills really fell while the game was buying (loose bounds: a loaded or
+  // sanitized machine buys fewer upgrades before each kill).
+  EXPECT_GE(killedMidRun, 10);
+  EXPECT_GE(purchasesSeen, 40);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/app/Services.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/input/InputSystem.h"
 
@@ -81,6 +82,8 @@ void PumpEvents(Engine& engine, const std::vector<SdlEventListener*>& listeners)
 }  // namespace
 
 int RunApplication(int argc, char** argv, const std::string& defaultContentDir) {
+  // A class name taken twice would make scenes load either class: refuse to start.
+  if (!TypeRegistry::Get().CheckNames()) return 70;
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto parsed = ParseOptions(args, error);
@@ -93,8 +96,26 @@ int RunApplication(int argc, char** argv, const std::string& defaultContentDir) 
     std::cout << UsageText();
     return 0;
   }
-  const std::string contentDir = options.contentDir.empty() ? FindContentDir(defaultContentDir) : options.contentDir;
   std::error_code ec;
+  // Files that cannot work are refused now, in one line, before anything starts.
+  if (!options.inputFile.empty()) {
+    if (fs::is_directory(options.inputFile, ec)) {
+      std::cerr << "kagebana: --input names a folder, not an input file: " << options.inputFile << "\n";
+      return 2;
+    }
+    if (!fs::exists(options.inputFile, ec)) {
+      std::cerr << "kagebana: --input names no file: " << options.inputFile << "\n";
+      return 2;
+    }
+  }
+  for (const std::string* out : {&options.recordFile, &options.screenshotFile}) {
+    if (!out->empty() && fs::is_directory(*out, ec)) {
+      std::cerr << "kagebana: " << (out == &options.recordFile ? "--record" : "--screenshot")
+                << " names a folder, not a file: " << *out << "\n";
+      return 2;
+    }
+  }
+  const std::string contentDir = options.contentDir.empty() ? FindContentDir(defaultContentDir) : options.contentDir;
   if (!fs::is_regular_file(fs::path(contentDir) / "project.json", ec)) {
     std::cerr << "kagebana: no game content in " << contentDir << " (project.json is missing)\n";
     return 2;

@@ -23,6 +23,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return false;
       }
       out = args[++i];
+      if (out.empty()) {
+        error = "the option " + a + " needs a value, not an empty text (see --help)";
+        return false;
+      }
       return true;
     };
     std::string v;

@@ -1,9 +1,8 @@
 #include "platform/core/Assets.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "platform/core/ContentJson.h"
 #include "platform/core/DataAsset.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
@@ -42,15 +41,15 @@ bool Assets::Exists(std::string_view contentPath) const {
 bool Assets::ReadText(std::string_view contentPath, std::string& out, std::string& error) const {
   const std::string path = Resolve(contentPath, &error);
   if (path.empty()) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
-    return false;
-  }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  out = buffer.str();
-  return true;
+  return ReadFileBounded(path, out, error);
+}
+
+bool Assets::ReadJson(std::string_view contentPath, nlohmann::json& out, std::string& error) const {
+  std::string text;
+  if (!ReadText(contentPath, text, error)) return false;
+  if (ParseJson(text, out, error)) return true;
+  error = Resolve(contentPath) + ": not valid JSON: " + error;
+  return false;
 }
 
 std::shared_ptr<void> Assets::GetRaw(std::type_index type, const std::string& path, Loader loader,
@@ -84,11 +83,9 @@ std::shared_ptr<DataAsset> Assets::GetDataAsset(const std::string& contentPath, 
     dataAssetErrors_[contentPath] = why;
     return nullptr;
   };
-  std::string text;
-  if (!ReadText(contentPath, text, error)) return fail(error);
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::json doc;
+  if (!ReadJson(contentPath, doc, error)) return fail(error);
   const std::string file = Resolve(contentPath);
-  if (doc.is_discarded()) return fail(file + " is not valid JSON");
   if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string())
     return fail(file + " needs a \"type\" naming the data asset class");
   const std::string type = doc["type"].get<std::string>();

@@ -9,6 +9,7 @@
 // which returns nullptr and sets `error` when the file is missing or broken.
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,8 +31,11 @@ class Assets {
   /// The file path of a content path, or "" (with `error` set) for a path that is empty,
   /// absolute, or climbs out of the content folder.
   std::string Resolve(std::string_view contentPath, std::string* error = nullptr) const;
-  /// Reads a whole content file as text.
+  /// Reads a whole content file as text (a regular file of at most kMaxJsonFileBytes).
   bool ReadText(std::string_view contentPath, std::string& out, std::string& error) const;
+  /// Reads and parses a content JSON file through the checked reader (ContentJson.h).
+  /// False with `error` ("FILE: not valid JSON: line 3, column 5: ...") on any failure.
+  bool ReadJson(std::string_view contentPath, nlohmann::json& out, std::string& error) const;
   bool Exists(std::string_view contentPath) const;
 
   /// The asset at `contentPath`, loaded on first use. nullptr (and `error`) on failure;

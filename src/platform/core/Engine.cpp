@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/core/ContentJson.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/Template.h"
@@ -23,14 +24,13 @@ Engine::Engine(EngineConfig config)
     store_ = std::make_unique<Store>((std::filesystem::path(config_.dataDir) / "store.json").string());
   }
   if (!config_.contentDir.empty()) {
-    std::string text, error;
-    if (!assets_.ReadText("project.json", text, error)) {
+    std::string error;
+    nlohmann::json doc;
+    if (!assets_.ReadJson("project.json", doc, error)) {
       Log::Error("project settings: " + error);
     } else {
-      nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
       std::vector<std::string> errors;
-      if (doc.is_discarded()) errors.push_back(assets_.Resolve("project.json") + ": not valid JSON");
-      else project_.Parse(doc, assets_.Resolve("project.json"), errors);
+      project_.Parse(doc, assets_.Resolve("project.json"), errors);
       for (const std::string& e : errors) Log::Error(e);
     }
   }
@@ -236,7 +236,7 @@ std::vector<Entity*> Engine::FindAllWithTag(std::string_view tag) const {
 Entity* Engine::Instantiate(const Template& tmpl, Vec2 position, float rotation, Entity* parent) {
   LoadContext ctx(*this, tmpl.path());
   BeginBatch();
-  Entity* root = SceneLoader::LoadEntity(*this, tmpl.root(), parent, ctx, 0);
+  Entity* root = SceneLoader::LoadChecked(*this, tmpl.root(), parent, ctx, 0);
   if (root) {
     root->SetPosition(position);
     root->SetRotation(rotation);
@@ -288,15 +288,10 @@ bool Engine::LoadSceneNow(std::string_view name) {
 
 bool Engine::LoadSceneEntry(int index) {
   const SceneEntry& entry = project_.scenes[static_cast<size_t>(index)];
-  std::string text, error;
-  if (!assets_.ReadText(entry.file, text, error)) {
+  std::string error;
+  nlohmann::json doc;
+  if (!assets_.ReadJson(entry.file, doc, error)) {
     Log::Error("cannot load the scene \"" + entry.name + "\": " + error);
-    return false;
-  }
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    Log::Error("cannot load the scene \"" + entry.name + "\": " + assets_.Resolve(entry.file) +
-               " is not valid JSON");
     return false;
   }
   const bool ok = LoadSceneFromJson(doc, entry.name, entry.file);
@@ -312,9 +307,10 @@ void Engine::UnloadScene() {
 }
 
 bool Engine::LoadSceneFromText(std::string_view text, std::string name) {
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    Log::Error("cannot load the scene \"" + name + "\": not valid JSON");
+  nlohmann::json doc;
+  std::string error;
+  if (!ParseJson(text, doc, error)) {
+    Log::Error("cannot load the scene \"" + name + "\": not valid JSON: " + error);
     return false;
   }
   const std::string file = name;

@@ -1,5 +1,7 @@
 #include "platform/core/EventHook.h"
 
+#include "platform/core/ContentJson.h"
+
 namespace kb {
 
 void EventHook::Invoke() const {
@@ -17,8 +19,17 @@ void EventHook::Invoke() const {
 bool ParseOpArg(const nlohmann::json& v, OpArg& out) {
   if (v.is_null()) out = std::monostate{};
   else if (v.is_boolean()) out = v.get<bool>();
-  else if (v.is_number_integer()) out = static_cast<int>(v.get<long long>());
-  else if (v.is_number()) out = v.get<float>();
+  else if (v.is_number_integer() || v.is_number_unsigned()) {
+    int i = 0;
+    std::string why;
+    if (!JsonRead::Int(v, i, why)) return false;
+    out = i;
+  } else if (v.is_number()) {
+    float f = 0.0f;
+    std::string why;
+    if (!JsonRead::Float(v, f, why)) return false;
+    out = f;
+  }
   else if (v.is_string()) out = v.get<std::string>();
   else return false;
   return true;
@@ -65,7 +76,7 @@ bool FieldCodec<EventHook>::Load(EventHook& out, const nlohmann::json& v, LoadCo
     call.component = c["component"].get<std::string>();
     call.op = c["op"].get<std::string>();
     if (auto a = c.find("arg"); a != c.end() && !ParseOpArg(*a, call.arg)) {
-      ctx.Error("the argument must be true/false, a number or a text");
+      ctx.Error("the argument must be true/false, a (32-bit, finite) number or a text, found " + DescribeJson(*a));
       ok = false;
       continue;
     }

@@ -5,11 +5,7 @@
 
 namespace kb::codec_detail {
 
-std::string Describe(const nlohmann::json& value) {
-  std::string text = value.dump();
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
-  return text;
-}
+std::string Describe(const nlohmann::json& value) { return DescribeJson(value); }
 
 namespace {
 int Hex(char c) {
@@ -23,10 +19,9 @@ int Hex(char c) {
 bool ParseColor(const nlohmann::json& v, Color& out) {
   if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
     float c[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i < v.size(); ++i) {
-      if (!v[i].is_number()) return false;
-      c[i] = v[i].get<float>();
-    }
+    std::string why;
+    for (size_t i = 0; i < v.size(); ++i)
+      if (!JsonRead::Float(v[i], c[i], why)) return false;
     out = {c[0], c[1], c[2], c[3]};
     return true;
   }

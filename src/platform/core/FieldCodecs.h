@@ -8,13 +8,16 @@
 //   LayerMask: a list of layer names; shared data asset: its content path.
 
 #include <cmath>
+#include <climits>
 #include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "platform/core/ContentJson.h"
 #include "platform/core/DataAsset.h"
 #include "platform/core/Entity.h"
 #include "platform/core/LayerMask.h"
@@ -50,30 +53,37 @@ struct FieldCodec<bool> {
   }
 };
 
+/// Whole numbers must fit the field's type: 2^31 for an int, -1 for an unsigned field,
+/// 1e308 or 1.5 anywhere are problems, not a wrapped or undefined value.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static bool Load(T& out, const nlohmann::json& v, LoadContext& ctx) {
-    if (v.is_number_integer()) {
-      out = static_cast<T>(v.get<long long>());
-      return true;
+    constexpr long long lo = static_cast<long long>(std::numeric_limits<T>::min());
+    constexpr long long hi = std::numeric_limits<T>::max() > static_cast<unsigned long long>(LLONG_MAX)
+                                 ? LLONG_MAX
+                                 : static_cast<long long>(std::numeric_limits<T>::max());
+    long long value = 0;
+    std::string why;
+    if (!JsonRead::Int(v, value, why, lo, hi)) {
+      ctx.Error(why);
+      return false;
     }
-    if (v.is_number_float() && std::floor(v.get<double>()) == v.get<double>()) {
-      out = static_cast<T>(v.get<double>());
-      return true;
-    }
-    ctx.Error("expected a whole number, found " + codec_detail::Describe(v));
-    return false;
+    out = static_cast<T>(value);
+    return true;
   }
 };
 
+/// Numbers must be finite and fit a float.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static bool Load(T& out, const nlohmann::json& v, LoadContext& ctx) {
-    if (!v.is_number()) {
-      ctx.Error("expected a number, found " + codec_detail::Describe(v));
+    float value = 0.0f;
+    std::string why;
+    if (!JsonRead::Float(v, value, why)) {
+      ctx.Error(why);
       return false;
     }
-    out = static_cast<T>(v.get<double>());
+    out = static_cast<T>(value);
     return true;
   }
 };
@@ -93,11 +103,13 @@ struct FieldCodec<std::string> {
 template <>
 struct FieldCodec<Vec2> {
   static bool Load(Vec2& out, const nlohmann::json& v, LoadContext& ctx) {
-    if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
-      out = {v[0].get<float>(), v[1].get<float>()};
+    float x = 0, y = 0;
+    std::string why;
+    if (v.is_array() && v.size() == 2 && JsonRead::Float(v[0], x, why) && JsonRead::Float(v[1], y, why)) {
+      out = {x, y};
       return true;
     }
-    ctx.Error("expected [x, y], found " + codec_detail::Describe(v));
+    ctx.Error("expected [x, y] of finite numbers, found " + codec_detail::Describe(v));
     return false;
   }
 };
@@ -106,14 +118,16 @@ template <>
 struct FieldCodec<Vec3> {
   static bool Load(Vec3& out, const nlohmann::json& v, LoadContext& ctx) {
     if (v.is_array() && (v.size() == 2 || v.size() == 3)) {
+      float c[3] = {0, 0, 0};
       bool numbers = true;
-      for (const auto& e : v) numbers = numbers && e.is_number();
+      std::string why;
+      for (size_t i = 0; i < v.size(); ++i) numbers = numbers && JsonRead::Float(v[i], c[i], why);
       if (numbers) {
-        out = {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.0f};
+        out = {c[0], c[1], c[2]};
         return true;
       }
     }
-    ctx.Error("expected [x, y] or [x, y, z], found " + codec_detail::Describe(v));
+    ctx.Error("expected [x, y] or [x, y, z] of finite numbers, found " + codec_detail::Describe(v));
     return false;
   }
 };
@@ -170,8 +184,14 @@ struct FieldCodec<std::vector<T>> {
 template <>
 struct FieldCodec<LayerMask> {
   static bool Load(LayerMask& out, const nlohmann::json& v, LoadContext& ctx) {
-    if (v.is_number_unsigned() || v.is_number_integer()) {
-      out.bits = static_cast<std::uint32_t>(v.get<long long>());
+    if (v.is_number()) {
+      long long bits = 0;
+      std::string why;
+      if (!JsonRead::Int(v, bits, why, 0, 0xFFFFFFFFll)) {
+        ctx.Error("a layer mask as a number is 32 bits: " + why);
+        return false;
+      }
+      out.bits = static_cast<std::uint32_t>(bits);
       return true;
     }
     if (!v.is_array()) {

@@ -1,5 +1,7 @@
 #include "platform/core/ProjectSettings.h"
 
+#include "platform/core/ContentJson.h"
+
 namespace kb {
 
 namespace {
@@ -31,7 +33,10 @@ bool ProjectSettings::Parse(const nlohmann::json& doc, const std::string& file, 
     return false;
   }
   raw = doc;
-  if (auto it = doc.find("title"); it != doc.end() && it->is_string()) title = it->get<std::string>();
+  JsonObject keys(doc, [&](const std::string& key, const std::string& message) {
+    errors.push_back(file + ": \"" + key + "\": " + message);
+  });
+  keys.String("title", title);
   ReadNames(doc, "layers", layers, file, errors);
   if (layers.size() > 32) {
     errors.push_back(file + ": at most 32 physics layers");
@@ -73,16 +78,19 @@ bool ProjectSettings::Parse(const nlohmann::json& doc, const std::string& file, 
     }
   }
   if (auto it = doc.find("gravity"); it != doc.end()) {
-    if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number())
-      gravity = {(*it)[0].get<float>(), (*it)[1].get<float>()};
-    else errors.push_back(file + ": \"gravity\" must be [x, y]");
+    float x = 0, y = 0;
+    std::string why;
+    if (it->is_array() && it->size() == 2 && JsonRead::Float((*it)[0], x, why, -1e4f, 1e4f) &&
+        JsonRead::Float((*it)[1], y, why, -1e4f, 1e4f))
+      gravity = {x, y};
+    else errors.push_back(file + ": \"gravity\" must be [x, y] in metres per second squared, found " + DescribeJson(*it));
   }
   if (auto it = doc.find("fixedTimeStep"); it != doc.end()) {
     if (it->is_number() && it->get<double>() > 0.0 && it->get<double>() <= 0.1)
       fixedTimeStep = it->get<float>();
     else errors.push_back(file + ": \"fixedTimeStep\" must be a number of seconds in (0, 0.1]");
   }
-  if (auto it = doc.find("startScene"); it != doc.end() && it->is_string()) startScene = it->get<std::string>();
+  keys.String("startScene", startScene);
   return errors.size() == before;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/core/Reflection.h"
 
+#include <cstdio>
+
 namespace kb {
 
 const TypeInfo* TypeInfo::Base() const {
@@ -32,7 +34,19 @@ TypeRegistry& TypeRegistry::Get() {
   return registry;
 }
 
-void TypeRegistry::Add(std::unique_ptr<TypeInfo> info) { types_.push_back(std::move(info)); }
+void TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
+  if (Find(info->name)) {
+    duplicates_.push_back("two classes are registered as '" + info->name +
+                          "' (each KB_REFLECT name must be unique; rename one of them)");
+    return;
+  }
+  types_.push_back(std::move(info));
+}
+
+bool TypeRegistry::CheckNames() const {
+  for (const std::string& d : duplicates_) std::fprintf(stderr, "kagebana: %s\n", d.c_str());
+  return duplicates_.empty();
+}
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
   for (const auto& t : types_)

@@ -72,13 +72,21 @@ struct TypeInfo {
 class TypeRegistry {
  public:
   static TypeRegistry& Get();
+  /// Adds a class. A second class under a name already taken is not added; it is kept
+  /// in Duplicates() and the program refuses to start (CheckNames).
   void Add(std::unique_ptr<TypeInfo> info);
+  /// "two classes are registered as 'X'" for every name taken twice.
+  const std::vector<std::string>& Duplicates() const { return duplicates_; }
+  /// At start-up: true when every name is unique; otherwise writes each duplicate to
+  /// stderr and returns false (the game must not run with either class picked at random).
+  bool CheckNames() const;
   const TypeInfo* Find(std::string_view name) const;
   const TypeInfo* Find(std::type_index type) const;
   const std::vector<std::unique_ptr<TypeInfo>>& All() const { return types_; }
 
  private:
   std::vector<std::unique_ptr<TypeInfo>> types_;
+  std::vector<std::string> duplicates_;
 };
 
 template <class T>

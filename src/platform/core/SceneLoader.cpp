@@ -1,5 +1,6 @@
 #include "platform/core/SceneLoader.h"
 
+#include "platform/core/ContentJson.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Template.h"
@@ -8,6 +9,32 @@ namespace kb {
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;
+
+// The place a loader reports from, put back however the element's load ends.
+class PlaceGuard {
+ public:
+  explicit PlaceGuard(LoadContext& ctx)
+      : ctx_(ctx), path_(ctx.entityPath), component_(ctx.component), field_(ctx.field), self_(ctx.self) {}
+  ~PlaceGuard() {
+    ctx_.entityPath = path_;
+    ctx_.component = component_;
+    ctx_.field = field_;
+    ctx_.self = self_;
+  }
+  PlaceGuard(const PlaceGuard&) = delete;
+  PlaceGuard& operator=(const PlaceGuard&) = delete;
+
+ private:
+  LoadContext& ctx_;
+  std::string path_, component_, field_;
+  Entity* self_;
+};
+
+int Generation(const Entity* parent) {
+  int n = 0;
+  for (const Entity* e = parent; e; e = e->parent()) ++n;
+  return n;
+}
 
 bool ReadTransformKeys(Entity& e, const nlohmann::json& j, LoadContext& ctx) {
   bool ok = true;
@@ -33,13 +60,16 @@ bool ReadTransformKeys(Entity& e, const nlohmann::json& j, LoadContext& ctx) {
   }
   if (auto it = j.find("layer"); it != j.end()) {
     ctx.field = "layer";
+    int index = -1;
+    std::string why;
     if (it->is_string()) {
-      const int index = ctx.LayerIndex(it->get<std::string>());
+      index = ctx.LayerIndex(it->get<std::string>());
       if (index >= 0) e.SetLayer(index);
-    } else if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < 32) {
-      e.SetLayer(it->get<int>());
+    } else if (it->is_number() && JsonRead::Int(*it, index, why, 0, 31)) {
+      e.SetLayer(index);
     } else {
-      ctx.Error("expected a layer name");
+      ctx.Error("expected a layer name, found " + DescribeJson(*it));
+      ok = false;
     }
     ctx.field.clear();
   }
@@ -118,7 +148,7 @@ void LoadComponents(Engine& engine, Entity& e, const nlohmann::json& list, LoadC
         c->SetEnabled(en->get<bool>());
       } else {
         ctx.field = "enabled";
-        ctx.Error("expected true or false");
+        ctx.Error("expected true or false, found " + DescribeJson(*en));
         ctx.field.clear();
       }
     }
@@ -170,8 +200,15 @@ void ApplyOverrides(Entity& root, const nlohmann::json& overrides, LoadContext& 
     Entity* savedSelf = ctx.self;
     ctx.entityPath = target->Path();
     ctx.self = target;
-    if (auto en = it.value().find("enabled"); en != it.value().end() && en->is_boolean())
-      c->SetEnabled(en->get<bool>());
+    if (auto en = it.value().find("enabled"); en != it.value().end()) {
+      if (en->is_boolean()) {
+        c->SetEnabled(en->get<bool>());
+      } else {
+        ctx.field = "enabled";
+        ctx.Error("expected true or false, found " + DescribeJson(*en));
+        ctx.field.clear();
+      }
+    }
     LoadFields(*c, *info, it.value(), ctx);
     ctx.entityPath = savedPath;
     ctx.self = savedSelf;
@@ -186,14 +223,24 @@ const char* const kEntityKeys[] = {"name", "tag", "layer", "active", "position",
 
 Entity* SceneLoader::LoadEntity(Engine& engine, const nlohmann::json& j, Entity* parent, LoadContext& ctx,
                                 int depth) {
+  // Whatever happens below, the next element is reported at its own place.
+  PlaceGuard place(ctx);
   if (!j.is_object()) {
-    ctx.Error("an entity must be a JSON object");
+    ctx.Error("an entity must be a JSON object, found " + DescribeJson(j));
     return nullptr;
   }
-  const std::string savedPath = ctx.entityPath;
-  Entity* savedSelf = ctx.self;
-  if (auto n = j.find("name"); n != j.end() && n->is_string())
-    ctx.entityPath = (parent ? parent->Path() + "/" : std::string()) + n->get<std::string>();
+  // The path of the parent is known already while its children load; it is not rebuilt
+  // from the root for every generation.
+  const std::string parentPath = !parent ? std::string() : ctx.self == parent ? ctx.entityPath : parent->Path();
+  std::string name = "Entity";
+  // A name that is not a text is reported with the other entity keys below.
+  if (auto n = j.find("name"); n != j.end() && n->is_string()) name = n->get<std::string>();
+  ctx.entityPath = parentPath.empty() ? name : parentPath + "/" + name;
+  if (Generation(parent) >= kMaxEntityDepth) {
+    ctx.Error("entities nest more than " + std::to_string(kMaxEntityDepth) +
+              " levels deep; this one and its children are left out");
+    return nullptr;
+  }
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool known = false;
     for (const char* k : kEntityKeys) known = known || it.key() == k;
@@ -209,53 +256,67 @@ Entity* SceneLoader::LoadEntity(Engine& engine, const nlohmann::json& j, Entity*
     ctx.field = "template";
     if (depth >= kMaxTemplateDepth) {
       ctx.Error("templates nest too deeply (a template that contains itself?)");
-      ctx.field.clear();
       return nullptr;
     }
     if (!t->is_string()) {
-      ctx.Error("expected the content path of a template");
-      ctx.field.clear();
+      ctx.Error("expected the content path of a template, found " + DescribeJson(*t));
       return nullptr;
     }
     std::string error;
     auto tmpl = engine.assets().Get<Template>(t->get<std::string>(), &error);
     if (!tmpl) {
       ctx.Error(error);
-      ctx.field.clear();
       return nullptr;
     }
     ctx.field.clear();
     LoadContext nested(engine, tmpl->path());
     nested.ShareProblems(ctx.problemList());
+    nested.self = parent;
+    nested.entityPath = parentPath;
     e = LoadEntity(engine, tmpl->root(), parent, nested, depth + 1);
     if (!e) return nullptr;
     ctx.AdoptDeferred(nested, {e});
-    ctx.entityPath = e->Path();
     ctx.self = e;
     ReadTransformKeys(*e, j, ctx);
     ctx.entityPath = e->Path();
     if (auto o = j.find("overrides"); o != j.end()) ApplyOverrides(*e, *o, ctx);
+    // Components listed beside a template are added to its root, after its own.
+    if (auto c = j.find("components"); c != j.end()) LoadComponents(engine, *e, *c, ctx);
   } else {
-    e = &engine.CreateEntity(j.value("name", std::string("Entity")), parent);
-    ctx.entityPath = e->Path();
+    if (auto o = j.find("overrides"); o != j.end()) {
+      ctx.field = "overrides";
+      ctx.Error("overrides apply to a template's components, and this entity names no \"template\"");
+      ctx.field.clear();
+    }
+    e = &engine.CreateEntity(name, parent);
     ctx.self = e;
     ReadTransformKeys(*e, j, ctx);
-    ctx.entityPath = e->Path();
+    ctx.entityPath = parentPath.empty() ? e->name() : parentPath + "/" + e->name();
     if (auto c = j.find("components"); c != j.end()) LoadComponents(engine, *e, *c, ctx);
   }
 
   if (auto ch = j.find("children"); ch != j.end()) {
     if (!ch->is_array()) {
       ctx.field = "children";
-      ctx.Error("expected a list of entities");
+      ctx.Error("expected a list of entities, found " + DescribeJson(*ch));
       ctx.field.clear();
     } else {
-      for (const auto& child : *ch) LoadEntity(engine, child, e, ctx, depth);
+      for (const auto& child : *ch) LoadChecked(engine, child, e, ctx, depth);
     }
   }
-  ctx.entityPath = savedPath;
-  ctx.self = savedSelf;
   return e;
+}
+
+Entity* SceneLoader::LoadChecked(Engine& engine, const nlohmann::json& j, Entity* parent, LoadContext& ctx,
+                                 int depth) {
+  try {
+    return LoadEntity(engine, j, parent, ctx, depth);
+  } catch (const std::exception& ex) {
+    // The checked reads above should leave nothing to catch; if something slips through
+    // it is still a reported problem of this element, not the end of the game.
+    ctx.Error(std::string("the entity could not be read (") + ex.what() + ")");
+    return nullptr;
+  }
 }
 
 void SceneLoader::LoadSceneEntities(Engine& engine, const nlohmann::json& doc, LoadContext& ctx) {
@@ -263,7 +324,7 @@ void SceneLoader::LoadSceneEntities(Engine& engine, const nlohmann::json& doc, L
     ctx.Error("a scene file is an object with a list \"entities\"");
     return;
   }
-  for (const auto& j : doc["entities"]) LoadEntity(engine, j, nullptr, ctx, 0);
+  for (const auto& j : doc["entities"]) LoadChecked(engine, j, nullptr, ctx, 0);
   ctx.roots = engine.Roots();
   ctx.RunDeferred();
 }

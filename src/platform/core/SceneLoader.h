@@ -7,8 +7,10 @@
 // An entity may instead name a template, with its own name, transform and overrides:
 //   { "template": "templates/player.json", "name": "Player", "position": [2, 1],
 //     "overrides": { "PlayerMovement": {"moveSpeed": 7}, "Hit Point/CircleCollider": {...} } }
+// Components listed beside "template" are added to the template's root after its own.
 // A scene file is { "entities": [ ... ] }. Broken elements are reported with their file,
-// entity, component and field, and skipped.
+// entity, component and field, and skipped (a broken value takes the field's default).
+// Entities nest at most kMaxEntityDepth generations deep, templates included.
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +26,9 @@ struct TypeInfo;
 /// keys are field names ("type" and "enabled" are skipped). Unknown fields are reported.
 void LoadFields(Object& object, const TypeInfo& info, const nlohmann::json& j, LoadContext& ctx);
 
+/// The most generations of entities under one root, templates' trees included.
+constexpr int kMaxEntityDepth = 100;
+
 class SceneLoader {
  public:
   /// Creates every entity of a scene document (inside an open batch) and resolves the
@@ -33,6 +38,9 @@ class SceneLoader {
   /// too broken to create anything.
   static Entity* LoadEntity(Engine& engine, const nlohmann::json& j, Entity* parent, LoadContext& ctx,
                             int depth);
+  /// LoadEntity, with anything unexpected reported as a problem of the element.
+  static Entity* LoadChecked(Engine& engine, const nlohmann::json& j, Entity* parent, LoadContext& ctx,
+                             int depth);
 };
 
 }  // namespace kb

@@ -5,13 +5,8 @@
 namespace kb {
 
 std::shared_ptr<Template> Template::LoadAsset(Engine& engine, const std::string& contentPath, std::string& error) {
-  std::string text;
-  if (!engine.assets().ReadText(contentPath, text, error)) return nullptr;
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    error = engine.assets().Resolve(contentPath) + " is not valid JSON";
-    return nullptr;
-  }
+  nlohmann::json doc;
+  if (!engine.assets().ReadJson(contentPath, doc, error)) return nullptr;
   if (!doc.is_object()) {
     error = engine.assets().Resolve(contentPath) + " must hold one entity (a JSON object)";
     return nullptr;

@@ -3,22 +3,26 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/ContentJson.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EventHook.h"
 
 namespace kb {
 
 namespace {
 using json = nlohmann::json;
 
-bool ParseArgument(const json& v, OpArg& out) {
-  if (v.is_boolean()) out = v.get<bool>();
-  else if (v.is_number_integer()) out = v.get<int>();
-  else if (v.is_number()) out = v.get<float>();
-  else if (v.is_string()) out = v.get<std::string>();
-  else if (v.is_null()) out = std::monostate{};
-  else return false;
-  return true;
-}
+// A reader of one element's keys that keeps the first problem ("\"loop\": expected true
+// or false, found \"yes\"").
+struct Keys {
+  std::string problem;
+  JsonObject object;
+  explicit Keys(const json& j)
+      : object(j, [this](const std::string& key, const std::string& message) {
+          if (problem.empty()) problem = "\"" + key + "\": " + message;
+        }) {}
+  JsonObject* operator->() { return &object; }
+};
 }  // namespace
 
 int AnimState::FrameAt(float time) const {
@@ -45,13 +49,8 @@ int AnimatorController::StateIndex(std::string_view name) const {
 
 std::shared_ptr<AnimatorController> AnimatorController::LoadAsset(Engine& engine, const std::string& contentPath,
                                                                   std::string& error) {
-  std::string text;
-  if (!engine.assets().ReadText(contentPath, text, error)) return nullptr;
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    error = engine.assets().Resolve(contentPath) + ": not valid JSON";
-    return nullptr;
-  }
+  json doc;
+  if (!engine.assets().ReadJson(contentPath, doc, error)) return nullptr;
   return Parse(engine, doc, engine.assets().Resolve(contentPath), error);
 }
 
@@ -59,11 +58,13 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(Engine& engine, co
                                                               std::string& error) {
   auto c = std::make_shared<AnimatorController>();
   c->path = path;
+  constexpr float kMaxSeconds = 3600.0f;  // no clip, duration or exit time is longer than an hour
   auto fail = [&](const std::string& where, const std::string& what) {
     error = path + ": " + where + ": " + what;
     return nullptr;
   };
   if (!doc.is_object()) return fail("controller", "expected an object");
+  Keys top(doc);
 
   // Parameters.
   if (auto params = doc.find("parameters"); params != doc.end()) {
@@ -71,20 +72,25 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(Engine& engine, co
     for (size_t i = 0; i < params->size(); ++i) {
       const json& p = (*params)[i];
       const std::string where = "parameters[" + std::to_string(i) + "]";
+      if (!p.is_object()) return fail(where, "a parameter is an object {\"name\", \"type\", \"default\"}");
+      Keys keys(p);
       AnimParameter param;
-      param.name = p.value("name", "");
+      std::string type = "Bool";
+      keys->String("name", param.name);
+      keys->String("type", type);
+      if (!keys.problem.empty()) return fail(where, keys.problem);
       if (param.name.empty()) return fail(where, "a parameter needs a \"name\"");
       if (c->ParameterIndex(param.name) >= 0) return fail(where, "the parameter '" + param.name + "' is declared twice");
-      const std::string type = p.value("type", "Bool");
       if (type == "Bool") param.type = AnimParamType::Bool;
       else if (type == "Int") param.type = AnimParamType::Int;
       else if (type == "Float") param.type = AnimParamType::Float;
       else if (type == "Trigger") param.type = AnimParamType::Trigger;
       else return fail(where, "type must be Bool, Int, Float or Trigger, found '" + type + "'");
       if (auto d = p.find("default"); d != p.end()) {
+        std::string why;
         if (d->is_boolean()) param.defaultValue = d->get<bool>() ? 1.0f : 0.0f;
-        else if (d->is_number()) param.defaultValue = d->get<float>();
-        else return fail(where, "\"default\" must be a number or true/false");
+        else if (!JsonRead::Float(*d, param.defaultValue, why))
+          return fail(where, "\"default\" must be a finite number or true/false, found " + DescribeJson(*d));
       }
       c->parameters.push_back(std::move(param));
     }
@@ -95,15 +101,23 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(Engine& engine, co
   if (states == doc.end() || !states->is_array() || states->empty()) return fail("states", "expected a list of states");
   for (size_t i = 0; i < states->size(); ++i) {
     const json& s = (*states)[i];
+    if (!s.is_object()) return fail("states[" + std::to_string(i) + "]", "a state is an object with a \"name\"");
+    Keys keys(s);
     AnimState state;
-    state.name = s.value("name", "");
+    keys->String("name", state.name);
     const std::string where = "state '" + (state.name.empty() ? std::to_string(i) : state.name) + "'";
+    if (!keys.problem.empty()) return fail(where, keys.problem);
     if (state.name.empty() || state.name == "Any") return fail(where, "a state needs a \"name\" (not \"Any\")");
     if (c->StateIndex(state.name) >= 0) return fail(where, "declared twice");
-    state.loop = s.value("loop", true);
-    state.speed = s.value("speed", 1.0f);
-    const std::string sheet = s.value("sheet", "");
-    const float fps = s.value("fps", 12.0f);
+    state.loop = true;
+    state.speed = 1.0f;
+    std::string sheet;
+    float fps = 12.0f;
+    keys->Bool("loop", state.loop);
+    keys->Float("speed", state.speed, -1000.0f, 1000.0f);
+    keys->String("sheet", sheet);
+    keys->Float("fps", fps, 0.0f, 10000.0f);
+    if (!keys.problem.empty()) return fail(where, keys.problem);
     if (fps <= 0.0f) return fail(where, "\"fps\" must be positive");
     if (auto frames = s.find("frames"); frames != s.end()) {
       if (!frames->is_array()) return fail(where, "\"frames\" must be a list of frame names");
@@ -125,25 +139,31 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(Engine& engine, co
       if (!d->is_array() || d->size() != state.frames.size())
         return fail(where, "\"durations\" needs one number of seconds per frame");
       for (size_t k = 0; k < d->size(); ++k) {
-        if (!(*d)[k].is_number() || (*d)[k].get<float>() <= 0.0f) return fail(where, "frame durations must be positive");
-        durations[k] = (*d)[k].get<float>();
+        std::string why;
+        if (!JsonRead::Float((*d)[k], durations[k], why, 0.0f, kMaxSeconds) || durations[k] <= 0.0f)
+          return fail(where, "frame durations must be positive numbers of seconds, found " + DescribeJson((*d)[k]));
       }
     }
     float end = 0.0f;
     for (float d : durations) state.frameEnds.push_back(end += d);
-    state.length = s.contains("length") && s["length"].is_number() ? s["length"].get<float>() : end;
+    state.length = end;
+    keys->Float("length", state.length, 0.0f, kMaxSeconds);
+    if (!keys.problem.empty()) return fail(where, keys.problem);
     if (auto events = s.find("events"); events != s.end()) {
       if (!events->is_array()) return fail(where, "\"events\" must be a list");
       for (const json& e : *events) {
+        if (!e.is_object()) return fail(where, "an event is an object {\"time\", \"function\"}");
+        Keys eventKeys(e);
         AnimEvent ev;
-        ev.time = e.value("time", 0.0f);
-        ev.function = e.value("function", "");
+        eventKeys->Float("time", ev.time, -kMaxSeconds, kMaxSeconds);
+        eventKeys->String("function", ev.function);
+        if (!eventKeys.problem.empty()) return fail(where, "event: " + eventKeys.problem);
         if (ev.function.empty()) return fail(where, "an event needs a \"function\" (the operation to call)");
         if (ev.time < 0.0f || ev.time > state.length + 1e-5f)
           return fail(where, "event " + ev.function + " at " + std::to_string(ev.time) + " s lies outside the clip (0.." +
                                  std::to_string(state.length) + " s)");
         ev.time = std::min(ev.time, state.length);
-        if (auto a = e.find("argument"); a != e.end() && !ParseArgument(*a, ev.argument))
+        if (auto a = e.find("argument"); a != e.end() && !ParseOpArg(*a, ev.argument))
           return fail(where, "event " + ev.function + ": the argument must be a number, text or true/false");
         state.events.push_back(std::move(ev));
       }
@@ -152,7 +172,9 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(Engine& engine, co
     }
     c->states.push_back(std::move(state));
   }
-  const std::string defaultName = doc.value("defaultState", c->states.front().name);
+  std::string defaultName = c->states.front().name;
+  top->String("defaultState", defaultName);
+  if (!top.problem.empty()) return fail("defaultState", top.problem);
   c->defaultState = c->StateIndex(defaultName);
   if (c->defaultState < 0) return fail("defaultState", "there is no state '" + defaultName + "'");
 
@@ -162,25 +184,41 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(Engine& engine, co
     for (size_t i = 0; i < transitions->size(); ++i) {
       const json& t = (*transitions)[i];
       const std::string where = "transitions[" + std::to_string(i) + "]";
+      if (!t.is_object()) return fail(where, "a transition is an object {\"from\", \"to\", \"conditions\"}");
+      Keys keys(t);
       AnimTransition tr;
-      const std::string from = t.value("from", "Any"), to = t.value("to", "");
+      std::string from = "Any", to;
+      keys->String("from", from);
+      keys->String("to", to);
+      tr.hasExitTime = false;
+      tr.exitTime = 1.0f;
+      tr.canTransitionToSelf = false;
+      keys->Bool("hasExitTime", tr.hasExitTime);
+      keys->Float("exitTime", tr.exitTime, 0.0f, kMaxSeconds);
+      keys->Bool("canTransitionToSelf", tr.canTransitionToSelf);
+      if (!keys.problem.empty()) return fail(where, keys.problem);
       tr.from = from == "Any" ? -1 : c->StateIndex(from);
       if (from != "Any" && tr.from < 0) return fail(where, "there is no state '" + from + "'");
       tr.to = c->StateIndex(to);
       if (tr.to < 0) return fail(where, "there is no state '" + to + "'");
-      tr.hasExitTime = t.value("hasExitTime", false);
-      tr.exitTime = t.value("exitTime", 1.0f);
-      tr.canTransitionToSelf = t.value("canTransitionToSelf", false);
       if (auto conds = t.find("conditions"); conds != t.end()) {
         if (!conds->is_array()) return fail(where, "\"conditions\" must be a list");
         for (const json& cj : *conds) {
+          if (!cj.is_object()) return fail(where, "a condition is an object {\"parameter\", \"mode\", \"threshold\"}");
+          Keys condKeys(cj);
           AnimCondition cond;
-          const std::string name = cj.value("parameter", "");
+          std::string name;
+          condKeys->String("parameter", name);
+          if (!condKeys.problem.empty()) return fail(where, condKeys.problem);
           cond.parameter = c->ParameterIndex(name);
           if (cond.parameter < 0) return fail(where, "there is no parameter '" + name + "'");
           const AnimParamType type = c->parameters[static_cast<size_t>(cond.parameter)].type;
           const bool numeric = type == AnimParamType::Int || type == AnimParamType::Float;
-          const std::string mode = cj.value("mode", numeric ? "" : "If");
+          std::string mode = numeric ? "" : "If";
+          condKeys->String("mode", mode);
+          cond.threshold = 0.0f;
+          condKeys->Float("threshold", cond.threshold);
+          if (!condKeys.problem.empty()) return fail(where, "parameter '" + name + "': " + condKeys.problem);
           if (mode == "If") cond.mode = AnimConditionMode::If;
           else if (mode == "IfNot") cond.mode = AnimConditionMode::IfNot;
           else if (mode == "Greater") cond.mode = AnimConditionMode::Greater;
@@ -194,7 +232,6 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(Engine& engine, co
                                                                : "' is a bool or trigger: test it with If or IfNot"));
           if (type == AnimParamType::Trigger && cond.mode == AnimConditionMode::IfNot)
             return fail(where, "trigger '" + name + "' can only be tested with If");
-          cond.threshold = cj.value("threshold", 0.0f);
           tr.conditions.push_back(cond);
         }
       }

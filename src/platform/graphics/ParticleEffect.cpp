@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/ContentJson.h"
 #include "platform/core/Engine.h"
 #include "platform/graphics/internal/RenderContext.h"
 
@@ -15,10 +16,16 @@ const std::vector<std::pair<const char*, SimulationSpace>>& EnumNames<Simulation
 }
 
 bool FieldCodec<ParticleBurst>::Load(ParticleBurst& out, const nlohmann::json& v, LoadContext& ctx) {
-  if (v.is_object() && v.value("count", -1) >= 0 && (!v.contains("time") || v["time"].is_number())) {
-    out.time = v.value("time", 0.0f);
-    out.count = v["count"].get<int>();
-    if (out.time >= 0.0f) return true;
+  if (v.is_object() && v.contains("count")) {
+    bool ok = true;
+    JsonObject burst(v, [&ok](const std::string&, const std::string&) { ok = false; });
+    ParticleBurst read;
+    burst.Int("count", read.count, 0, 1 << 20);
+    burst.Float("time", read.time, 0.0f);
+    if (ok) {
+      out = read;
+      return true;
+    }
   }
   ctx.Error("expected a burst {\"time\": seconds >= 0, \"count\": particles >= 0}, found " + codec_detail::Describe(v));
   return false;

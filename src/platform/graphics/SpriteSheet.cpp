@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include "platform/core/ContentJson.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -35,22 +36,23 @@ SpriteSheet::~SpriteSheet() {
 }
 
 std::shared_ptr<SpriteSheet> SpriteSheet::LoadAsset(Engine& engine, const std::string& contentPath, std::string& error) {
-  std::string text;
-  if (!engine.assets().ReadText(contentPath, text, error)) return nullptr;
+  nlohmann::json doc;
+  if (!engine.assets().ReadJson(contentPath, doc, error)) return nullptr;
   const std::string file = engine.assets().Resolve(contentPath);
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    error = file + ": not valid JSON";
+  if (!doc.is_object()) {
+    error = file + ": a sprite sheet is an object {\"image\", \"frames\"}";
     return nullptr;
   }
   auto sheet = std::make_shared<SpriteSheet>();
   sheet->path = contentPath;
   if (auto ppu = doc.find("pixelsPerUnit"); ppu != doc.end()) {
-    if (!ppu->is_number() || ppu->get<float>() <= 0.0f) {
-      error = file + ": \"pixelsPerUnit\" must be a positive number";
+    std::string why;
+    float value = 0.0f;
+    if (!JsonRead::Float(*ppu, value, why, 0.0f, 1e6f) || value <= 0.0f) {
+      error = file + ": \"pixelsPerUnit\" must be a positive number, found " + DescribeJson(*ppu);
       return nullptr;
     }
-    sheet->pixelsPerUnit = ppu->get<float>();
+    sheet->pixelsPerUnit = value;
   }
   auto image = doc.find("image");
   if (image == doc.end() || !image->is_string()) {
@@ -78,22 +80,41 @@ std::shared_ptr<SpriteSheet> SpriteSheet::LoadAsset(Engine& engine, const std::s
       error = file + ": frame '" + frame.name + "' needs \"rect\": [x, y, w, h]";
       return nullptr;
     }
-    frame.x = (*rect)[0].get<int>();
-    frame.y = (*rect)[1].get<int>();
-    frame.w = (*rect)[2].get<int>();
-    frame.h = (*rect)[3].get<int>();
-    if (frame.x < 0 || frame.y < 0 || frame.w <= 0 || frame.h <= 0 || frame.x + frame.w > sheet->imageWidth ||
-        frame.y + frame.h > sheet->imageHeight) {
+    // Each number inside the image, so no sum below can overflow.
+    int* const parts[] = {&frame.x, &frame.y, &frame.w, &frame.h};
+    const int limits[] = {sheet->imageWidth, sheet->imageHeight, sheet->imageWidth, sheet->imageHeight};
+    std::string why;
+    for (int k = 0; k < 4; ++k) {
+      if (!JsonRead::Int((*rect)[static_cast<size_t>(k)], *parts[k], why, 0, limits[k])) {
+        error = file + ": frame '" + frame.name + "': \"rect\" [x, y, w, h] lies outside the " +
+                std::to_string(sheet->imageWidth) + "x" + std::to_string(sheet->imageHeight) + " image: " + why;
+        return nullptr;
+      }
+    }
+    if (frame.w <= 0 || frame.h <= 0 || frame.x + frame.w > sheet->imageWidth || frame.y + frame.h > sheet->imageHeight) {
       error = file + ": frame '" + frame.name + "' lies outside the image";
       return nullptr;
     }
-    if (auto pivot = f.find("pivot"); pivot != f.end() && pivot->is_array() && pivot->size() == 2)
-      frame.pivot = {(*pivot)[0].get<float>(), (*pivot)[1].get<float>()};
-    if (auto border = f.find("border"); border != f.end() && border->is_array() && border->size() == 4) {
-      frame.borderLeft = (*border)[0].get<int>();
-      frame.borderBottom = (*border)[1].get<int>();
-      frame.borderRight = (*border)[2].get<int>();
-      frame.borderTop = (*border)[3].get<int>();
+    if (auto pivot = f.find("pivot"); pivot != f.end()) {
+      float px = 0, py = 0;
+      if (!pivot->is_array() || pivot->size() != 2 || !JsonRead::Float((*pivot)[0], px, why, -100.0f, 100.0f) ||
+          !JsonRead::Float((*pivot)[1], py, why, -100.0f, 100.0f)) {
+        error = file + ": frame '" + frame.name + "': \"pivot\" must be [x, y] (0..1 across the frame), found " +
+                DescribeJson(*pivot);
+        return nullptr;
+      }
+      frame.pivot = {px, py};
+    }
+    if (auto border = f.find("border"); border != f.end()) {
+      int* const sides[] = {&frame.borderLeft, &frame.borderBottom, &frame.borderRight, &frame.borderTop};
+      const int across[] = {frame.w, frame.h, frame.w, frame.h};
+      bool ok = border->is_array() && border->size() == 4;
+      for (int k = 0; ok && k < 4; ++k) ok = JsonRead::Int((*border)[static_cast<size_t>(k)], *sides[k], why, 0, across[k]);
+      if (!ok) {
+        error = file + ": frame '" + frame.name + "': \"border\" must be [left, bottom, right, top] pixels inside the frame, found " +
+                DescribeJson(*border);
+        return nullptr;
+      }
     }
     sheet->index_[frame.name] = static_cast<int>(sheet->frames.size());
     sheet->frames.push_back(std::move(frame));

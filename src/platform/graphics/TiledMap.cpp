@@ -1,39 +1,18 @@
 #include "platform/graphics/TiledMap.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
+#include "platform/core/ContentJson.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 namespace kb {
 
 namespace {
 
 using json = nlohmann::json;
-
-int IntOf(const json& j, const char* key, int fallback = 0) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_number() ? it->get<int>() : fallback;
-}
-float FloatOf(const json& j, const char* key, float fallback = 0.0f) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_number() ? it->get<float>() : fallback;
-}
-std::string StringOf(const json& j, const char* key) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-TiledProperties ReadProperties(const json& j) {
-  TiledProperties out;
-  auto it = j.find("properties");
-  if (it == j.end() || !it->is_array()) return out;
-  for (const json& p : *it) {
-    if (!p.is_object()) continue;
-    out.list.push_back({StringOf(p, "name"), p.value("type", std::string("string")), p.value("value", json())});
-  }
-  return out;
-}
 
 bool DecodeBase64(const std::string& in, std::vector<std::uint8_t>& out) {
   auto value = [](char c) -> int {
@@ -60,27 +39,79 @@ bool DecodeBase64(const std::string& in, std::vector<std::uint8_t>& out) {
   return true;
 }
 
+// Sizes beyond these are not maps anyone draws; they would only overflow the arithmetic.
+constexpr int kMaxCells = 1 << 16;       // per side of a map or layer
+constexpr int kMaxTilePixels = 1 << 12;  // per side of a tile, margins and spacing
+constexpr int kMaxTiles = 1 << 24;       // tiles in a tileset
+constexpr float kMaxPixels = 1e8f;       // object coordinates and sizes
+
 struct Parser {
   TiledMap& map;
   const std::function<bool(const std::string&, std::string&, std::string&)>& readText;
   std::string error;
+  std::string place;  // "layer 'Ground'", "tileset 'tiles'", ... for problems
 
   bool Fail(const std::string& what) {
     if (error.empty()) error = map.path + ": " + what;
     return false;
   }
 
+  // A field of the wrong kind is a problem and takes its default; the load goes on.
+  void Problem(const std::string& key, const std::string& message) {
+    map.problems.push_back(map.path + ": " + (place.empty() ? "" : place + ": ") + "field \"" + key + "\": " + message);
+  }
+  JsonObject Keys(const json& j) {
+    return JsonObject(j, [this](const std::string& key, const std::string& message) { Problem(key, message); });
+  }
+  int IntOf(const json& j, const char* key, int fallback = 0, int lo = INT_MIN, int hi = INT_MAX) {
+    int out = fallback;
+    Keys(j).Int(key, out, lo, hi);
+    return out;
+  }
+  float FloatOf(const json& j, const char* key, float fallback = 0.0f, float lo = -kMaxPixels, float hi = kMaxPixels) {
+    float out = fallback;
+    Keys(j).Float(key, out, lo, hi);
+    return out;
+  }
+  bool BoolOf(const json& j, const char* key, bool fallback) {
+    bool out = fallback;
+    Keys(j).Bool(key, out);
+    return out;
+  }
+  std::string StringOf(const json& j, const char* key) {
+    std::string out;
+    Keys(j).String(key, out);
+    return out;
+  }
+
+  TiledProperties ReadProperties(const json& j) {
+    TiledProperties out;
+    const json* list = Keys(j).Array("properties");
+    if (!list) return out;
+    for (const json& p : *list) {
+      if (!p.is_object()) {
+        Problem("properties", "a property is an object {\"name\", \"type\", \"value\"}, found " + DescribeJson(p));
+        continue;
+      }
+      TiledProperty property{StringOf(p, "name"), "string", p.value("value", json())};
+      Keys(p).String("type", property.type);
+      out.list.push_back(std::move(property));
+    }
+    return out;
+  }
+
   bool ReadTileset(const json& j, int firstGid, const std::string& file, TiledTileset& ts) {
     ts.firstGid = firstGid;
     ts.name = StringOf(j, "name");
-    ts.tileWidth = IntOf(j, "tilewidth");
-    ts.tileHeight = IntOf(j, "tileheight");
-    ts.columns = IntOf(j, "columns");
-    ts.tileCount = IntOf(j, "tilecount");
-    ts.margin = IntOf(j, "margin");
-    ts.spacing = IntOf(j, "spacing");
-    ts.imageWidth = IntOf(j, "imagewidth");
-    ts.imageHeight = IntOf(j, "imageheight");
+    place = "tileset '" + ts.name + "'";
+    ts.tileWidth = IntOf(j, "tilewidth", 0, 0, kMaxTilePixels);
+    ts.tileHeight = IntOf(j, "tileheight", 0, 0, kMaxTilePixels);
+    ts.columns = IntOf(j, "columns", 0, 0, kMaxTiles);
+    ts.tileCount = IntOf(j, "tilecount", 0, 0, kMaxTiles);
+    ts.margin = IntOf(j, "margin", 0, 0, kMaxTilePixels);
+    ts.spacing = IntOf(j, "spacing", 0, 0, kMaxTilePixels);
+    ts.imageWidth = IntOf(j, "imagewidth", 0, 0, kMaxTiles);
+    ts.imageHeight = IntOf(j, "imageheight", 0, 0, kMaxTiles);
     if (const std::string image = StringOf(j, "image"); !image.empty()) {
       ts.image = JoinContentPath(file, image);
       if (ts.image.empty()) return Fail("tileset '" + ts.name + "': image " + image + " lies outside the content folder");
@@ -88,13 +119,18 @@ struct Parser {
     if (ts.tileWidth <= 0 || ts.tileHeight <= 0)
       return Fail("tileset '" + ts.name + "': tilewidth and tileheight must be positive");
     if (ts.columns <= 0 && ts.imageWidth > 0)
-      ts.columns = std::max(1, (ts.imageWidth - 2 * ts.margin + ts.spacing) / (ts.tileWidth + ts.spacing));
-    if (auto tiles = j.find("tiles"); tiles != j.end() && tiles->is_array()) {
+      ts.columns = (ts.imageWidth - 2 * ts.margin + ts.spacing) / (ts.tileWidth + ts.spacing);
+    if (ts.columns <= 0 && !ts.image.empty()) {
+      Problem("columns", "the tileset has no column of tiles (set \"columns\" or \"imagewidth\"); taking 1");
+      ts.columns = 1;
+    }
+    if (const json* tiles = Keys(j).Array("tiles")) {
       for (const json& t : *tiles) {
         TiledProperties props = ReadProperties(t);
-        if (!props.list.empty()) ts.tileProperties.emplace_back(IntOf(t, "id"), std::move(props));
+        if (!props.list.empty()) ts.tileProperties.emplace_back(IntOf(t, "id", 0, 0, kMaxTiles), std::move(props));
       }
     }
+    place.clear();
     return true;
   }
 
@@ -103,16 +139,18 @@ struct Parser {
     if (it == doc.end()) return true;
     if (!it->is_array()) return Fail("\"tilesets\" must be a list");
     for (const json& ref : *it) {
-      const int firstGid = IntOf(ref, "firstgid", 1);
+      const int firstGid = IntOf(ref, "firstgid", 1, 1, static_cast<int>(kTiledGidMask) - kMaxTiles);
       TiledTileset ts;
       if (const std::string source = StringOf(ref, "source"); !source.empty()) {
         const std::string file = JoinContentPath(map.path, source);
         if (file.empty()) return Fail("tileset " + source + " lies outside the content folder");
         std::string text, err;
         if (!readText(file, text, err)) return Fail("tileset " + source + ": " + err);
-        json tsDoc = json::parse(text, nullptr, false);
-        if (tsDoc.is_discarded() || !tsDoc.is_object())
-          return Fail("tileset " + source + " is not a Tiled JSON tileset (export it as .tsj)");
+        json tsDoc;
+        std::string parseError;
+        if (!ParseJson(text, tsDoc, parseError) || !tsDoc.is_object())
+          return Fail("tileset " + source + " is not a Tiled JSON tileset (export it as .tsj)" +
+                      (parseError.empty() ? "" : ": " + parseError));
         if (!ReadTileset(tsDoc, firstGid, file, ts)) return false;
       } else if (!ReadTileset(ref, firstGid, map.path, ts)) {
         return false;
@@ -133,9 +171,11 @@ struct Parser {
     if (data->is_array()) {
       raw.reserve(data->size());
       for (const json& v : *data) {
-        if (!v.is_number_unsigned() && !v.is_number_integer())
-          return Fail("layer '" + layer.name + "': tile data must be whole numbers");
-        raw.push_back(static_cast<std::uint32_t>(v.get<std::uint64_t>()));
+        long long gid = 0;
+        std::string why;
+        if (!JsonRead::Int(v, gid, why, 0, 0xFFFFFFFFll))
+          return Fail("layer '" + layer.name + "': tile data must be 32-bit gids: " + why);
+        raw.push_back(static_cast<std::uint32_t>(gid));
       }
     } else if (data->is_string()) {
       if (!StringOf(j, "compression").empty())
@@ -162,7 +202,11 @@ struct Parser {
 
   TiledObject ReadObject(const json& o) {
     TiledObject obj;
-    obj.id = IntOf(o, "id");
+    if (!o.is_object()) {
+      Problem("objects", "an object is a JSON object, found " + DescribeJson(o));
+      return obj;
+    }
+    obj.id = IntOf(o, "id", 0, 0);
     obj.name = StringOf(o, "name");
     obj.type = StringOf(o, "type");
     if (obj.type.empty()) obj.type = StringOf(o, "class");
@@ -170,24 +214,30 @@ struct Parser {
     obj.y = FloatOf(o, "y");
     obj.width = FloatOf(o, "width");
     obj.height = FloatOf(o, "height");
-    obj.rotation = FloatOf(o, "rotation");
-    obj.visible = o.value("visible", true);
+    obj.rotation = FloatOf(o, "rotation", 0.0f, -36000.0f, 36000.0f);
+    obj.visible = BoolOf(o, "visible", true);
     obj.properties = ReadProperties(o);
     auto readPoints = [&](const json& list) {
-      for (const json& p : list) obj.points.push_back({FloatOf(p, "x"), FloatOf(p, "y")});
+      for (const json& p : list) {
+        if (p.is_object()) obj.points.push_back({FloatOf(p, "x"), FloatOf(p, "y")});
+        else Problem("points", "a point is {\"x\", \"y\"}, found " + DescribeJson(p));
+      }
     };
-    if (auto g = o.find("gid"); g != o.end() && g->is_number()) {
+    long long gid = 0;
+    std::string why;
+    if (auto g = o.find("gid"); g != o.end() && !JsonRead::Int(*g, gid, why, 0, 0xFFFFFFFFll)) Problem("gid", why);
+    if (gid > 0) {
       obj.shape = TiledShape::Tile;
-      obj.gid = static_cast<std::uint32_t>(g->get<std::uint64_t>()) & kTiledGidMask;
+      obj.gid = static_cast<std::uint32_t>(gid) & kTiledGidMask;
     } else if (auto p = o.find("polygon"); p != o.end() && p->is_array()) {
       obj.shape = TiledShape::Polygon;
       readPoints(*p);
     } else if (auto l = o.find("polyline"); l != o.end() && l->is_array()) {
       obj.shape = TiledShape::Polyline;
       readPoints(*l);
-    } else if (o.value("point", false)) {
+    } else if (BoolOf(o, "point", false)) {
       obj.shape = TiledShape::Point;
-    } else if (o.value("ellipse", false)) {
+    } else if (BoolOf(o, "ellipse", false)) {
       obj.shape = TiledShape::Ellipse;
     }
     return obj;
@@ -196,6 +246,7 @@ struct Parser {
   bool ReadLayers(const json& list, Vec2 offset) {
     if (!list.is_array()) return Fail("\"layers\" must be a list");
     for (const json& j : list) {
+      if (!j.is_object()) return Fail("a layer must be a JSON object, found " + DescribeJson(j));
       const std::string type = StringOf(j, "type");
       const Vec2 layerOffset = offset + Vec2{FloatOf(j, "offsetx"), FloatOf(j, "offsety")};
       if (type == "group") {
@@ -204,25 +255,27 @@ struct Parser {
       }
       TiledLayer layer;
       layer.name = StringOf(j, "name");
-      layer.visible = j.value("visible", true);
-      layer.opacity = FloatOf(j, "opacity", 1.0f);
+      place = "layer '" + layer.name + "'";
+      layer.visible = BoolOf(j, "visible", true);
+      layer.opacity = FloatOf(j, "opacity", 1.0f, 0.0f, 1.0f);
       layer.offset = layerOffset;
       layer.properties = ReadProperties(j);
       if (type == "tilelayer") {
         layer.kind = TiledLayerKind::Tiles;
-        layer.width = IntOf(j, "width", map.width);
-        layer.height = IntOf(j, "height", map.height);
+        layer.width = IntOf(j, "width", map.width, 0, kMaxCells);
+        layer.height = IntOf(j, "height", map.height, 0, kMaxCells);
         if (layer.width < 0 || layer.height < 0) return Fail("layer '" + layer.name + "' has a negative size");
         if (!ReadTileData(j, layer)) return false;
       } else if (type == "objectgroup") {
         layer.kind = TiledLayerKind::Objects;
-        if (auto objs = j.find("objects"); objs != j.end() && objs->is_array())
+        if (const json* objs = Keys(j).Array("objects"))
           for (const json& o : *objs) layer.objects.push_back(ReadObject(o));
       } else if (type == "imagelayer") {
         layer.kind = TiledLayerKind::Image;
       } else {
         return Fail("layer '" + layer.name + "' has an unknown type '" + type + "'");
       }
+      place.clear();
       map.layers.push_back(std::move(layer));
     }
     return true;
@@ -244,11 +297,17 @@ std::string TiledProperties::GetString(std::string_view name, std::string fallba
 }
 float TiledProperties::GetFloat(std::string_view name, float fallback) const {
   const TiledProperty* p = Find(name);
-  return p && p->value.is_number() ? p->value.get<float>() : fallback;
+  float out = fallback;
+  std::string why;
+  return p && JsonRead::Float(p->value, out, why) ? out : fallback;
 }
 int TiledProperties::GetInt(std::string_view name, int fallback) const {
   const TiledProperty* p = Find(name);
-  return p && p->value.is_number() ? static_cast<int>(std::lround(p->value.get<double>())) : fallback;
+  if (!p || !p->value.is_number()) return fallback;
+  double d = 0.0;
+  std::string why;
+  if (!JsonRead::Double(p->value, d, why) || d < INT_MIN || d > INT_MAX) return fallback;
+  return static_cast<int>(std::lround(d));
 }
 bool TiledProperties::GetBool(std::string_view name, bool fallback) const {
   const TiledProperty* p = Find(name);
@@ -276,17 +335,18 @@ const TiledProperties* TiledTileset::PropertiesOf(std::uint32_t gid) const {
 // ---- the map --------------------------------------------------------------------------
 
 std::shared_ptr<TiledMap> TiledMap::LoadAsset(Engine& engine, const std::string& contentPath, std::string& error) {
-  std::string text;
-  if (!engine.assets().ReadText(contentPath, text, error)) return nullptr;
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    error = contentPath + ": not valid JSON (export the map from Tiled as JSON)";
+  json doc;
+  if (!engine.assets().ReadJson(contentPath, doc, error)) {
+    error += " (export the map from Tiled as JSON)";
     return nullptr;
   }
   Assets& assets = engine.assets();
-  return Parse(doc, contentPath,
-               [&assets](const std::string& p, std::string& out, std::string& err) { return assets.ReadText(p, out, err); },
-               error);
+  auto map = Parse(doc, contentPath,
+                   [&assets](const std::string& p, std::string& out, std::string& err) { return assets.ReadText(p, out, err); },
+                   error);
+  if (map)
+    for (const std::string& problem : map->problems) Log::Error(problem);
+  return map;
 }
 
 std::shared_ptr<TiledMap> TiledMap::Parse(
@@ -299,19 +359,23 @@ std::shared_ptr<TiledMap> TiledMap::Parse(
     error = parser.error.empty() ? contentPath + ": " + what : parser.error;
     return nullptr;
   };
-  if (!doc.is_object() || StringOf(doc, "type") != "map") return fail("not a Tiled map (\"type\": \"map\" is missing)");
-  const std::string orientation = StringOf(doc, "orientation");
+  if (!doc.is_object() || parser.StringOf(doc, "type") != "map")
+    return fail("not a Tiled map (\"type\": \"map\" is missing)");
+  const std::string orientation = parser.StringOf(doc, "orientation");
   if (!orientation.empty() && orientation != "orthogonal")
     return fail("only orthogonal maps are supported, this one is " + orientation);
-  if (doc.value("infinite", false)) return fail("infinite maps are not supported (untick \"Infinite\" in the map properties)");
-  map->width = IntOf(doc, "width");
-  map->height = IntOf(doc, "height");
-  map->tileWidth = IntOf(doc, "tilewidth", 32);
-  map->tileHeight = IntOf(doc, "tileheight", 32);
+  if (parser.BoolOf(doc, "infinite", false))
+    return fail("infinite maps are not supported (untick \"Infinite\" in the map properties)");
+  map->width = parser.IntOf(doc, "width", 0, 0, kMaxCells);
+  map->height = parser.IntOf(doc, "height", 0, 0, kMaxCells);
+  map->tileWidth = parser.IntOf(doc, "tilewidth", 32, 0, kMaxTilePixels);
+  map->tileHeight = parser.IntOf(doc, "tileheight", 32, 0, kMaxTilePixels);
   if (map->width <= 0 || map->height <= 0 || map->tileWidth <= 0 || map->tileHeight <= 0)
-    return fail("width, height, tilewidth and tileheight must be positive");
-  map->properties = ReadProperties(doc);
+    return fail("width, height, tilewidth and tileheight must be positive (and at most " + std::to_string(kMaxCells) +
+                " cells, " + std::to_string(kMaxTilePixels) + " pixels)");
+  map->properties = parser.ReadProperties(doc);
   map->pixelsPerUnit = map->properties.GetFloat("pixelsPerUnit", 32.0f);
+  if (map->pixelsPerUnit > 1e5f) return fail("the property pixelsPerUnit must be at most 100000");
   if (map->pixelsPerUnit <= 0.0f) return fail("the property pixelsPerUnit must be positive");
   if (!parser.ReadTilesets(doc)) return fail("");
   if (auto layers = doc.find("layers"); layers != doc.end() && !parser.ReadLayers(*layers, {})) return fail("");

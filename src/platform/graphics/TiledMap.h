@@ -124,6 +124,9 @@ class TiledMap {
   std::vector<TiledLayer> layers;     ///< in drawing order, groups flattened
   std::vector<TiledTileset> tilesets;  ///< sorted by firstGid
   TiledProperties properties;
+  /// Problems that did not stop the load ("FILE: layer 'Ground': field \"opacity\": ..."):
+  /// a field of the wrong kind or out of range took its default. LoadAsset logs them.
+  std::vector<std::string> problems;
 
   /// The first layer with this name, or nullptr.
   const TiledLayer* FindLayer(std::string_view name) const;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/core/ContentJson.h"
 #include "platform/input/JsonLines.h"
 
 namespace kb {
@@ -360,7 +361,11 @@ std::shared_ptr<const InputActionDefinition> ParseInputActionDefinition(std::str
     errors.push_back(fileName + ":" + std::to_string(line) + ": not valid JSON: " + message);
     return nullptr;
   }
-  const Json doc = Json::parse(json, nullptr, false);
+  Json doc;
+  if (std::string error; !ParseJson(json, doc, error)) {
+    errors.push_back(fileName + ":" + std::to_string(line > 0 ? line : 1) + ": not valid JSON: " + error);
+    return nullptr;
+  }
   Problems problems(json, fileName, errors);
   if (!doc.is_object()) {
     problems.Add("", "", "", "an input definition must be a JSON object", true);

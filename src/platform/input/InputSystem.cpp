@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/ContentJson.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/internal/SdlInputAdapter.h"
@@ -105,14 +106,13 @@ void InputSystem::UpdateAssets() {
 // ---- recording and playback ----------------------------------------------------------------
 
 bool InputSystem::StartPlayback(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Error("cannot play back " + path + ": the file cannot be read");
+  // Read in bounded pieces: a pipe may feed it, but /dev/zero must not eat the memory.
+  std::string text, error;
+  if (!ReadFileBounded(path, text, error, kMaxInputFileBytes, true)) {
+    Log::Error("cannot play back " + error);
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return StartPlaybackFromText(text.str(), path);
+  return StartPlaybackFromText(text, path);
 }
 
 bool InputSystem::StartPlaybackFromText(std::string_view text, const std::string& name) {

@@ -61,8 +61,10 @@ class InputSystem : public EngineService {
   void QueueEvent(InputEvent event);
   /// Plays device input from an input file instead of the devices, from the next frame
   /// on (frame 1 of the file). False (logged with file and line) when the file cannot be
-  /// read or has a bad line; nothing is played then.
+  /// read or has a bad line; nothing is played then. The file is read in bounded pieces
+  /// (FIFOs too) and refused past kMaxInputFileBytes.
   bool StartPlayback(const std::string& path);
+  static constexpr std::size_t kMaxInputFileBytes = 32u << 20;
   /// The same for input-file text already in memory; `name` appears in messages.
   bool StartPlaybackFromText(std::string_view text, const std::string& name);
   bool IsPlayingBack() const { return playing_; }

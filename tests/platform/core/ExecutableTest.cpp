@@ -76,8 +76,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UsageCase{"UnknownOption", "--fly", "unknown option \"--fly\""},
                       UsageCase{"MissingScene", "--headless --scene Atlantis --frames 1", "no scene named \"Atlantis\""},
                       UsageCase{"BadFrames", "--headless --frames many", "--frames takes a whole number"},
-                      UsageCase{"MissingValue", "--scene", "needs a value"}),
+                      UsageCase{"MissingValue", "--scene", "needs a value"},
+                      UsageCase{"EmptyScene", "--headless --scene '' --frames 1", "--scene needs a value, not an empty"},
+                      UsageCase{"EmptyDataDir", "--headless --data-dir '' --frames 1", "--data-dir needs a value"},
+                      UsageCase{"InputIsAFolder", "--headless --input /tmp --frames 1", "--input names a folder"},
+                      UsageCase{"InputIsMissing", "--headless --input /no/such/bot.txt --frames 1", "--input names no file"},
+                      UsageCase{"ScreenshotIntoAFolder", "--headless --screenshot /tmp --frames 1",
+                                "--screenshot names a folder"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExecutableTest, AnEndlessInputStreamIsRefusedAfterABoundedRead) {
+  test::TempDir data;
+  const RunResult r = RunGame("--headless --frames 1 --input /dev/zero --data-dir '" + data.path() + "'");
+  EXPECT_EQ(r.code, 2) << r.output;
+  EXPECT_NE(r.output.find("cannot play back /dev/zero: is larger than 32 MiB"), std::string::npos) << r.output;
+}
 
 // Without --scene the game starts at its main menu (a level opens over black for its
 // first seconds, the menu draws its backdrop at once).

@@ -153,7 +153,7 @@ TEST(RecordPlaybackTest, BadFilesAreRefusedWithFileAndLine) {
   EXPECT_TRUE(f.game.log().ContainsError("cannot play back bot.txt: 2 bad line(s)"));
   EXPECT_FALSE(f.input->IsPlayingBack());
   EXPECT_FALSE(f.input->StartPlayback("/no/such/input.txt"));
-  EXPECT_TRUE(f.game.log().ContainsError("cannot play back /no/such/input.txt: the file cannot be read"));
+  EXPECT_TRUE(f.game.log().ContainsError("cannot play back /no/such/input.txt: cannot open it"));
   EXPECT_FALSE(f.input->StartRecording("/no/such/folder/out.txt"));
 }
 
