@@ -1,0 +1,19 @@
+#include "world/QuestItem.h"
+
+#include "platform/core/Entity.h"
+#include "platform/core/Reflection.h"
+#include "platform/physics/Collider.h"
+#include "world/QuestManager.h"
+
+namespace kb {
+
+KB_REFLECT(QuestItem) { t.Field("questName", &QuestItem::questName); }
+
+void QuestItem::OnTriggerEnter(Collider& other) {
+  QuestManager* registry = QuestManager::Instance.Get();
+  if (!registry || !other.entity().CompareTag("Player") || !registry->IsQuestActive(questName)) return;
+  registry->CompleteQuest(questName);
+  entity().SetActive(false);
+}
+
+}  // namespace kb

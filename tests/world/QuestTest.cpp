@@ -1,0 +1,109 @@
+// Quests: the registry's states and log lines, the quest giver's operations, the item
+// that completes a quest, and the registry outliving level loads but not the program.
+
+#include <gtest/gtest.h>
+
+#include "world/QuestFixture.h"
+
+namespace kb {
+namespace {
+
+TEST(QuestTest, RegistryMovesANameFromAbsentToStartedToCompletedOnly) {
+  test::QuestGame g;
+  QuestManager& r = g.Registry();
+  EXPECT_FALSE(r.IsQuestActive("Q"));
+  EXPECT_FALSE(r.IsQuestCompleted("Q"));
+  r.CompleteQuest("Q");  // never started: nothing
+  EXPECT_FALSE(r.questStates.contains("Q"));
+  r.StartQuest("Q");
+  r.StartQuest("Q");
+  EXPECT_TRUE(r.IsQuestActive("Q"));
+  EXPECT_FALSE(r.IsQuestCompleted("Q"));
+  r.CompleteQuest("Q");
+  r.CompleteQuest("Q");
+  r.StartQuest("Q");  // no way back
+  EXPECT_TRUE(r.IsQuestCompleted("Q"));
+  EXPECT_TRUE(r.IsQuestActive("Q"));  // a completed quest still counts as given
+  EXPECT_EQ(g.game.log().Count("Quest 'Q' started."), 1);
+  EXPECT_EQ(g.game.log().Count("Quest 'Q' completed."), 1);
+}
+
+TEST(QuestTest, StartingAQuestInProgressDoesNothingAndTheRegistryLogsItOnce) {
+  test::QuestGame g;
+  int started = 0;
+  g.quest->OnQuestStarted.Add([&] { ++started; });
+  g.quest->StartQuest();
+  g.quest->StartQuest();
+  g.quest->InteractWithQuest();  // in progress: a check, not a second start
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(g.game.log().Count("Quest 'Lost Charm' started."), 1);
+  EXPECT_EQ(g.game.log().Count("Квест начат."), 1);
+  EXPECT_EQ(g.game.log().Count("Квест выполнен."), 0);  // the charm is still out there
+}
+
+TEST(QuestTest, ItemTouchedBeforeTheQuestStaysAndAfterItCompletesTheQuestAndGoes) {
+  test::QuestGame g;
+  g.MoveTo(test::kAtItem);
+  EXPECT_TRUE(g.game.Find("Charm")->activeSelf());
+  EXPECT_FALSE(g.Registry().IsQuestActive("Lost Charm"));
+  g.MoveTo(test::kAway);
+  g.quest->StartQuest();
+  g.MoveTo(test::kAtItem);
+  EXPECT_FALSE(g.game.Find("Charm")->activeSelf());
+  EXPECT_TRUE(g.Registry().IsQuestCompleted("Lost Charm"));
+  EXPECT_EQ(g.game.log().Count("Quest 'Lost Charm' completed."), 1);
+}
+
+TEST(QuestTest, SomethingElseTouchingTheItemLeavesIt) {
+  test::QuestGame g;
+  g.quest->StartQuest();
+  g.game.Find("Walker")->SetTag("Untagged");
+  g.MoveTo(test::kAtItem);
+  EXPECT_TRUE(g.game.Find("Charm")->activeSelf());
+  EXPECT_FALSE(g.Registry().IsQuestCompleted("Lost Charm"));
+}
+
+TEST(QuestTest, TalkingThroughTheLinesGivesTheQuestAndAfterTheFetchReportsItDoneOnce) {
+  test::QuestGame g(R"(["please", "find it"])");
+  int completed = 0;
+  g.quest->OnQuestCompleted.Add([&] { ++completed; });
+  g.MoveTo(test::kAtCharacter);
+  g.PressE();
+  EXPECT_FALSE(g.Registry().IsQuestActive("Lost Charm"));
+  g.PressE();  // past the last line
+  EXPECT_TRUE(g.Registry().IsQuestActive("Lost Charm"));
+  g.MoveTo(test::kAtItem);
+  g.MoveTo(test::kAtCharacter);
+  g.PressE();
+  g.PressE();
+  g.PressE();
+  g.PressE();  // the talk ends twice more after the fetch
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(g.game.log().Count("Квест выполнен."), 1);
+  EXPECT_EQ(g.game.log().Count("Квест начат."), 1);  // never handed out again
+}
+
+TEST(QuestTest, StatesSurviveALevelLoadAndASecondRegistryGoes) {
+  test::QuestGame g;
+  g.quest->StartQuest();
+  QuestManager* first = QuestManager::Instance.Get();
+  g.game.LoadScene(test::QuestScene(R"(["x"])"));  // the next level carries a registry too
+  g.game.Step(2);
+  EXPECT_EQ(QuestManager::Instance.Get(), first);
+  EXPECT_EQ(g.game->FindAll<QuestManager>().size(), 1u);
+  EXPECT_TRUE(QuestManager::Instance->IsQuestActive("Lost Charm"));
+}
+
+TEST(QuestTest, StatesAreLostWhenTheProgramEnds) {
+  {
+    test::QuestGame g;
+    g.quest->StartQuest();
+    ASSERT_TRUE(QuestManager::Instance->IsQuestActive("Lost Charm"));
+  }
+  test::QuestGame again;
+  EXPECT_FALSE(again.Registry().IsQuestActive("Lost Charm"));
+  EXPECT_TRUE(again.Registry().questStates.empty());
+}
+
+}  // namespace
+}  // namespace kb
