@@ -1,0 +1,127 @@
+#include "world/GrapplingHook.h"
+
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Template.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/LineRenderer.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/DistanceJoint.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/UiSystem.h"
+
+namespace kb {
+
+KB_REFLECT(GrapplingHook) {
+  t.Field("line", &GrapplingHook::line);
+  t.Field("distance", &GrapplingHook::distance);
+  t.Field("mask", &GrapplingHook::mask);
+  t.Field("hookSprite", &GrapplingHook::hookSprite);
+}
+
+void GrapplingHook::OnFirstFrame() {
+  joint = GetComponent<DistanceJoint>();
+  if (DistanceJoint* j = joint.Get()) j->SetEnabled(false);
+  if (LineRenderer* rope = line.Get()) rope->SetEnabled(false);
+  playerCollider = GetComponent<Collider>();
+}
+
+Vec2 GrapplingHook::Origin() const {
+  const Collider* collider = playerCollider.Get();
+  return collider ? collider->BoundsCentre() : entity().Position();
+}
+
+bool GrapplingHook::IsHooked() const {
+  const DistanceJoint* j = joint.Get();
+  return j && j->enabled();
+}
+
+void GrapplingHook::OnFrame() {
+  const InputSystem* input = engine().input;
+  if (!input) return;
+  const std::vector<Pointer>& pointers = input->Pointers();
+
+  // Shoot: a pointer that went down in the world, while no other holds the rope. Time
+  // standing still (a screen open) shoots nothing.
+  if (pointer_ == kNoPointer && engine().timeScale() > 0.0f) {
+    for (const Pointer& p : pointers) {
+      if (!p.wentDown || (engine().ui && engine().ui->PointerConsumed(p.id))) continue;
+      pointer_ = p.id;
+      Shoot(p.position);
+      break;
+    }
+  }
+  if (pointer_ == kNoPointer) return;
+
+  const Pointer* held = nullptr;
+  for (const Pointer& p : pointers)
+    if (p.id == pointer_) held = &p;
+
+  // Hold: the rope follows the ninja; the hook stays where it bit.
+  if (held && held->held) {
+    if (IsHooked() && !hit.collider) {
+      Release();  // the surface is gone
+    } else {
+      if (LineRenderer* rope = line.Get(); rope && rope->PositionCount() > 0) rope->SetPosition(0, Origin());
+      if (Entity* hook = currentHook.Get()) hook->SetPosition(hit.point);
+    }
+  }
+  // Release: the pointer lifted (or vanished with a lost focus).
+  if (!held || held->wentUp || !held->held) {
+    Release();
+    pointer_ = kNoPointer;
+  }
+}
+
+void GrapplingHook::Shoot(Vec2 screenPoint) {
+  const Camera* camera = Camera::Main(engine());
+  const Vec2 aim = camera ? camera->ScreenToWorld(screenPoint) : screenPoint;
+  target = Vec3{aim.x, aim.y, 0.0f};
+  const Vec2 origin = Origin();
+  Vec2 direction{target.x - origin.x, target.y - origin.y};
+  const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+  direction = length > 1e-5f ? Vec2{direction.x / length, direction.y / length} : Vec2{};
+  hit = engine().physics ? engine().physics->Raycast(origin, direction, distance, mask) : RaycastHit{};
+
+  Collider* surface = hit.collider.Get();
+  const float dx = hit.point.x - origin.x, dy = hit.point.y - origin.y;
+  const float reach = std::sqrt(dx * dx + dy * dy);
+  if (!hit.hit || !surface || !(reach < kMaxHookDistance)) return;
+
+  if (DistanceJoint* j = joint.Get()) {
+    PhysicsBody* body = surface->entity().GetComponent<PhysicsBody>();
+    j->SetConnectedBody(body);
+    // With a body the anchor is in its space; without one the rope is tied to the world
+    // at the hit point itself.
+    j->SetConnectedAnchor(body ? hit.point - surface->entity().Position() : hit.point);
+    j->SetDistance(reach);
+    j->SetEnabled(true);
+  }
+  if (LineRenderer* rope = line.Get()) {
+    rope->SetEnabled(true);
+    rope->SetPositionCount(2);
+    rope->SetPosition(0, origin);
+    rope->SetPosition(1, hit.point);
+  }
+  if (Entity* old = currentHook.Get()) engine().Remove(*old);
+  currentHook = hookSprite ? engine().Instantiate(*hookSprite, hit.point, 0.0f) : nullptr;
+}
+
+void GrapplingHook::Release() {
+  if (DistanceJoint* j = joint.Get()) j->SetEnabled(false);
+  if (LineRenderer* rope = line.Get()) rope->SetEnabled(false);
+  if (Entity* hook = currentHook.Get()) engine().Remove(*hook);
+  currentHook = nullptr;
+}
+
+// Switched off while hanging (the ninja gone, the scene unloading): let go.
+void GrapplingHook::OnDisable() {
+  Release();
+  pointer_ = kNoPointer;
+}
+
+}  // namespace kb
