@@ -3058,10 +3058,240 @@ def build_walker():
     return sh
 
 
+# --------------------------------------------------------------------------------------
+# the village: villagers who talk, the beams the grappling hook bites, the hook itself,
+# the lost charm of the fetch quest and the dialogue panel's parts
+
+VILLAGE_STY = {
+    # a weaver in a madder-red kimono with an indigo obi and her hair in a bun
+    "weaver": dict(body=mat("red3", "red2", "red1"), body_far=mat("red2", "red1", "red0"),
+                   sleeve=mat("red3", "red2", "red1"), obi=mat("ind4", "ind3", "ind2"),
+                   legs=mat("red2", "red1", "red0"), hair=mat("blk3", "blk2", "blk1"), skin=NJ["skin"]),
+    # a rice farmer in an olive jacket and a wide straw hat, a towel round his neck
+    "farmer": dict(body=mat("olv4", "olv3", "olv2"), body_far=mat("olv3", "olv2", "olv1"),
+                   sleeve=mat("olv4", "olv3", "olv2"), obi=mat("wd3", "wd2", "wd1"),
+                   legs=mat("paper", "paper2", "hay1"), hair=mat("blk3", "blk2", "blk1"), skin=NJ["skin"]),
+}
+
+
+def draw_villager(style, pose, W=48, H=48):
+    st = VILLAGE_STY[style]
+    rig = Rig(torso=10.0, head_r=5.2)
+    cv = Canvas(W, H)
+    T = make_T((W / 2.0, float(H)))
+    J = solve(pose, rig)
+    j = {k: (T(v) if k not in ("up", "perp") else v) for k, v in J.items()}
+    up, perp = J["up"], J["perp"]
+    hr = rig.head_r
+    # far arm and leg
+    limb(cv, j["bsh"], j["bel"], 2.0, 1.9, st["sleeve"])
+    limb(cv, j["bel"], j["bhand"], 1.7, 1.5, st["sleeve"])
+    paint(cv, m_circle(j["bhand"], 1.5), st["skin"])
+    if style == "farmer":
+        limb(cv, j["bhip"], j["bknee"], 2.8, 2.4, st["legs"])
+        limb(cv, j["bknee"], j["bankle"], 2.2, 1.7, st["legs"])
+    paint(cv, m_taper(j["bankle"], j["btoe"], 1.6, 1.2), mat("wd2", "wd1", "wd0"))
+    # body: a kimono falls to the ankles; a jacket ends at the hips
+    if style == "weaver":
+        hem_f = add(j["fankle"], perp, 2.5)
+        hem_b = add(j["bankle"], perp, -3.0)
+        robe = m_poly([add(j["sh"], perp, -4.3), add(j["sh"], perp, 4.3), add(hem_f, up, 1.0), add(hem_b, up, 1.0)])
+        paint(cv, robe, st["body"])
+        # a pale collar crossing left over right
+        fill(cv, m_line(add(add(j["sh"], perp, -2.5), up, 0.5), add(add(j["sh"], perp, 2.0), up, -4.0)), C["paper"])
+        # a few white cranes on the hem
+        for k in range(3):
+            q = add(add(hem_b, perp, 2.0 + k * 2.8), up, 3.0 + (k % 2) * 2.0)
+            cv.set(int(q[0]), int(q[1]), C["paper"])
+    else:
+        tm = m_taper(j["hip"], j["sh"], 4.3, 4.6)
+        paint(cv, tm, st["body"])
+        limb(cv, j["fhip"], j["fknee"], 3.0, 2.5, st["legs"])
+        limb(cv, j["fknee"], j["fankle"], 2.3, 1.8, st["legs"])
+    # the sash
+    sash = m_taper(add(j["hip"], up, 2.0), add(j["hip"], up, 5.0), 4.6, 4.6)
+    paint(cv, sash, st["obi"])
+    paint(cv, m_taper(j["fankle"], j["ftoe"], 1.7, 1.3), mat("wd3", "wd2", "wd1"))
+    # head
+    hm = m_circle(j["head"], hr)
+    paint(cv, hm, st["skin"])
+    eye = add(add(j["head"], perp, hr * 0.55), up, 0.3)
+    cv.set(int(eye[0]), int(eye[1]), C["ink"])
+    if pose.get("mouth"):
+        mo = add(add(j["head"], perp, hr * 0.62), up, -2.2)
+        cv.set(int(mo[0]), int(mo[1]), C["red0"])
+    if style == "weaver":
+        hair = {(x, y) for (x, y) in m_circle(j["head"], hr + 0.6)
+                if (x + 0.5 - j["head"][0]) * up[0] + (y + 0.5 - j["head"][1]) * up[1] > 0.2
+                or (x + 0.5 - j["head"][0]) * perp[0] + (y + 0.5 - j["head"][1]) * perp[1] < -1.5}
+        paint(cv, hair, st["hair"])
+        bun = add(add(j["head"], up, hr + 1.0), perp, -2.0)
+        paint(cv, m_circle(bun, 2.6), st["hair"])
+        pin = add(bun, perp, 3.5)
+        fill(cv, m_line(add(bun, perp, -3.5), pin), C["gld3"])
+        cv.set(int(pin[0]), int(pin[1]), C["red2"])
+    else:
+        hat = m_poly([add(add(j["head"], perp, -hr - 5), up, 1.2), add(add(j["head"], perp, hr + 5), up, 1.2),
+                      add(j["head"], up, hr + 3.0)])
+        paint(cv, hat, mat("hay4", "hay3", "hay2"))
+        fill(cv, m_capsule(add(add(j["head"], perp, -hr - 5), up, 1.0), add(add(j["head"], perp, hr + 5), up, 1.0), 0.6),
+             C["hay1"])
+        towel = m_capsule(add(j["sh"], perp, -2.5), add(j["sh"], perp, 2.5), 1.2)
+        paint(cv, towel, mat("white", "paper", "paper2"))
+    # near arm last, over the body
+    limb(cv, j["fsh"], j["fel"], 2.2, 2.0, st["sleeve"], ring=C["ink"])
+    limb(cv, j["fel"], j["fhand"], 1.9, 1.6, st["sleeve"])
+    paint(cv, m_circle(j["fhand"], 1.6), st["skin"])
+    cv.outline(C["ink"])
+    return cv
+
+
+def villager_frames(style):
+    out = []
+    for i in range(4):
+        b = [0.0, 0.5, 1.0, 0.5][i]
+        out.append(("%s_idle_%d" % (style, i), draw_villager(style, P(
+            hip=(0, -17 + b * 0.5), lean=3, head=(0.3, b * 0.35), ff=(3.0, -2.0), bf=(-3.0, -2.0),
+            fa=(2.0, 8.5 - b * 0.3), ba=(-1.5, 8.5 - b * 0.3)))))
+    for i in range(2):
+        out.append(("%s_talk_%d" % (style, i), draw_villager(style, P(
+            hip=(0, -17), lean=2, head=(0.6, -0.2 * i), ff=(3.0, -2.0), bf=(-3.0, -2.0),
+            fa=(6.0, 0.5 - 1.5 * i), fa_bend=1, ba=(-1.5, 8.5), mouth=(i == 0)))))
+    return out
+
+
+def grappling_hook():
+    """Three iron prongs curling up from a shank, a ring at the bottom for the rope; the
+    ring is the frame's pivot, so the prongs sit in the beam above the rope's end."""
+    cv = Canvas(16, 18)
+    iron = mat("stl3", "stl2", "stl1")
+    fill(cv, m_capsule((8, 15.5), (8, 6), 1.1), C["stl2"])
+    for sgn in (-1, 1):
+        pts = [(8, 8), (8 + sgn * 3.5, 6.5), (8 + sgn * 5.5, 3.5), (8 + sgn * 5.0, 1.2)]
+        for a, b in zip(pts, pts[1:]):
+            paint(cv, m_capsule(a, b, 0.9), iron)
+    paint(cv, m_capsule((8, 6), (8, 1), 0.9), iron)
+    ring = {(x, y) for (x, y) in m_circle((8, 15.5), 2.2) if (x + 0.5 - 8) ** 2 + (y + 0.5 - 15.5) ** 2 > 1.2}
+    fill(cv, ring, C["stl1"])
+    cv.outline(C["ink"])
+    return cv
+
+
+def hook_beam(length=96):
+    """A weathered crossbeam with iron bands and a ring: what the hook can bite."""
+    h = 16
+    cv = Canvas(length, h)
+    wood = mat("wd3", "wd2", "wd1")
+    paint(cv, m_rect(0, 2, length, h - 4), wood)
+    rng = random.Random(71)
+    for x in range(1, length - 1):
+        for y in range(4, h - 4):
+            if hashn(x // 7, y, 72) > 0.86:
+                cv.set(x, y, C["wd1"])
+    for k in range(6):
+        x0 = rng.randrange(4, length - 12)
+        y0 = rng.randrange(5, h - 5)
+        fill(cv, m_line((x0, y0), (x0 + rng.randrange(5, 11), y0)), C["wd1"])
+    for bx in (6, length // 2 - 2, length - 10):
+        paint(cv, m_rect(bx, 1, 4, h - 2), mat("stl2", "stl1", "ind2"))
+        cv.set(bx + 1, h // 2, C["stl3"])
+    cv.outline(C["ink"])
+    return cv
+
+
+def beam_post(height=96):
+    cv = Canvas(14, height)
+    paint(cv, m_rect(3, 0, 8, height), mat("wd2", "wd1", "wd0"))
+    paint(cv, m_rect(1, height - 6, 12, 6), mat("stn3", "stn2", "stn1"))
+    for y in range(8, height - 8, 21):
+        fill(cv, m_line((4, y), (9, y + 2)), C["wd0"])
+    cv.outline(C["ink"])
+    return cv
+
+
+def lost_charm(phase):
+    """An omamori: a silk pouch on a cord, a gold knot, a glint that travels round."""
+    cv = Canvas(16, 20)
+    paint(cv, m_poly([(3.5, 7), (12.5, 7), (12.5, 18), (3.5, 18)]), mat("red3", "red2", "red1"))
+    paint(cv, m_poly([(3.5, 7), (8, 4.5), (12.5, 7)]), mat("red3", "red2", "red1"))
+    fill(cv, m_rect(5, 11, 6, 4), C["gld3"])
+    fill(cv, m_line((6, 12), (9, 12)), C["gld1"])
+    fill(cv, m_line((6, 13), (10, 13)), C["gld1"])
+    paint(cv, m_circle((8, 4), 1.6), mat("gld4", "gld3", "gld2"))
+    fill(cv, m_line((8, 3), (8, 0)), C["gld2"])
+    cv.outline(C["ink"])
+    gx, gy = [(4, 8), (11, 9), (10, 17)][phase]
+    for dx, dy, a in ((0, 0, 1.0), (1, 0, 0.5), (-1, 0, 0.5), (0, 1, 0.5), (0, -1, 0.5)):
+        cv.blend(gx + dx, gy + dy, C["white"], a)
+    return cv
+
+
+def dialogue_panel():
+    """Washi paper on a dark lacquer frame, 9-sliced by 8 px on every side."""
+    cv = Canvas(40, 40)
+    paint(cv, m_rect(0, 0, 40, 40), mat("wd1", "wd0", "ink2"))
+    fill(cv, m_rect(3, 3, 34, 34), C["paper2"])
+    fill(cv, m_rect(4, 4, 32, 32), C["paper"])
+    for y in range(4, 36):
+        for x in range(4, 36):
+            if hashn(x, y, 81) > 0.93:
+                cv.set(x, y, C["paper2"])
+    for (x, y) in ((1, 1), (37, 1), (1, 37), (37, 37)):
+        fill(cv, m_rect(x, y, 2, 2), C["gld3"])
+    return cv
+
+
+def dialogue_next(pressed=False):
+    """A brush-stroke arrow on a round red seal."""
+    cv = Canvas(24, 24)
+    paint(cv, m_circle((12, 12), 10.5), mat("red3", "red2", "red1") if not pressed else mat("red2", "red1", "red0"))
+    fill(cv, m_poly([(9, 6.5), (17, 12), (9, 17.5), (10.5, 12)]), C["paper"])
+    cv.outline(C["ink"])
+    return cv
+
+
+def key_cap():
+    """A blank keycap for the key hint; the letter is the label over it."""
+    cv = Canvas(20, 20)
+    paint(cv, m_rect(1, 1, 18, 18), mat("stn4", "stn3", "stn2"))
+    fill(cv, m_rect(3, 2, 14, 13), C["stn4"])
+    fill(cv, m_rect(3, 15, 14, 2), C["stn2"])
+    cv.outline(C["ink"])
+    return cv
+
+
+def pad_button_east():
+    """The gamepad's right face button, lit: the other way to go on."""
+    cv = Canvas(20, 20)
+    paint(cv, m_circle((10, 10), 8.6), mat("stn3", "stn2", "stn1"))
+    for (x, y, c) in ((10, 4, "stn4"), (4, 10, "stn4"), (10, 16, "stn4"), (16, 10, "red3")):
+        paint(cv, m_circle((x, y), 2.4), mat(c, c, "stn1"))
+    cv.outline(C["ink"])
+    return cv
+
+
+def build_village():
+    sh = Sheet("village", max_width=512)
+    for style in ("weaver", "farmer"):
+        for n, cv in villager_frames(style):
+            sh.add(n, cv)
+    sh.add("hook", grappling_hook(), (0.5, 0.12))
+    sh.add("hook_beam", hook_beam(), (0.5, 0.5))
+    sh.add("beam_post", beam_post(), (0.5, 0.0))
+    for i in range(3):
+        sh.add("lost_charm_%d" % i, lost_charm(i), (0.5, 0.0))
+    sh.add("dialogue_panel", dialogue_panel(), (0.5, 0.5))
+    sh.add("dialogue_next", dialogue_next(), (0.5, 0.5))
+    sh.add("dialogue_next_pressed", dialogue_next(True), (0.5, 0.5))
+    sh.add("key_cap", key_cap(), (0.5, 0.5))
+    sh.add("pad_east", pad_button_east(), (0.5, 0.5))
+    return sh
+
+
 # === more sheets are inserted above this line ===
 
 SHEETS = [build_ninja, build_tiles, build_enemies, build_props, build_pickups, build_fx, build_ui, build_backgrounds,
-          build_menu, build_intro, build_swordsman, build_walker]
+          build_menu, build_intro, build_swordsman, build_walker, build_village]
 # --------------------------------------------------------------------------------------
 
 
