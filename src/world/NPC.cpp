@@ -15,6 +15,8 @@ KB_REFLECT(NPC) {
   t.Field("dialogueText", &NPC::dialogueText);
   t.Field("dialogues", &NPC::dialogues);
   t.Field("currentDialogueIndex", &NPC::currentDialogueIndex);
+  t.Field("characterName", &NPC::characterName);
+  t.Field("nameText", &NPC::nameText);
   t.Field("onDialogueEnd", &NPC::onDialogueEnd);
   t.Op("DisplayNextDialogue", &NPC::DisplayNextDialogue);
   t.Op("OnNextButtonPressed", &NPC::OnNextButtonPressed);
@@ -55,6 +57,7 @@ void NPC::OnDisable() {
 void NPC::PlayerEntered() {
   isPlayerInRange = true;
   if (Entity* canvas = dialogueCanvas.Get()) canvas->SetActive(true);
+  if (TextLabel* name = nameText.Get()) name->SetText(characterName);
   ShowNextButton();
   ConnectButton(true);
   ShowCurrentLine();

@@ -24,6 +24,10 @@ class NPC : public Component {
   std::vector<std::string> dialogues;
   int currentDialogueIndex = 0;
   bool isPlayerInRange = false;
+  /// Who speaks, shown on the panel's name label (optional: panels shared by several
+  /// characters say whose lines they are).
+  std::string characterName;
+  Ref<TextLabel> nameText;
   /// Runs when the player steps on from the last line (a quest giver hands out its
   /// quest here).
   EventHook onDialogueEnd;
