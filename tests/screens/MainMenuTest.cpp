@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/audio/AudioSystem.h"
+#include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/TextLabel.h"
@@ -49,6 +52,44 @@ TEST_F(MainMenuTest, FocusStartsOnNewGameAndOnlyTheFirstLevelAndChapterAreOpen) 
   game.Step();
   EXPECT_TRUE(game->FindPath("Menu Canvas/Chapter Select/Window/Chapter 1")->GetComponent<Button>()->IsInteractable());
   EXPECT_FALSE(game->FindPath("Menu Canvas/Chapter Select/Window/Chapter 2")->GetComponent<Button>()->IsInteractable());
+}
+
+// The same "Levels" button reached with each kind of device (the window is 1280x720; the
+// button's middle is at 640, 352, the level select's "Back" at 640, 544).
+TEST_F(MainMenuTest, EveryDeviceOpensAndClosesTheLevelSelect) {
+  struct Case {
+    const char* device;
+    const char* open;
+    const char* close;
+  };
+  const Case cases[] = {
+      {"keyboard", "10 key down downArrow\n12 key up downArrow\n16 key down downArrow\n18 key up downArrow\n"
+                   "22 key down enter\n24 key up enter\n",
+       "40 key down escape\n42 key up escape\n"},
+      {"gamepad", "5 pad 0 connect Test Pad\n10 pad 0 button down dpdown\n12 pad 0 button up dpdown\n"
+                  "16 pad 0 button down dpdown\n18 pad 0 button up dpdown\n22 pad 0 button down south\n"
+                  "24 pad 0 button up south\n",
+       "40 pad 0 button down east\n42 pad 0 button up east\n"},
+      {"mouse", "10 mouse move 640 352\n12 mouse button down left\n14 mouse button up left\n",
+       "40 mouse move 640 544\n42 mouse button down left\n44 mouse button up left\n"},  // "Back"
+      {"touch", "10 touch down 0 0.5 0.489\n14 touch up 0\n", "40 touch down 0 0.5 0.756\n44 touch up 0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    test::TestGame g;
+    const std::string file = g.dataDir() + "/input.txt";
+    {
+      std::ofstream out(file);
+      out << "1 window 1280 720\n" << c.open << c.close;
+    }
+    Open(g);
+    ASSERT_TRUE(g->input->StartPlayback(file));
+    g.Step(30);
+    EXPECT_TRUE(g->FindPath("Menu Canvas/Level Select")->activeSelf());
+    EXPECT_EQ(g->ActiveSceneName(), "Main Menu");
+    g.Step(20);
+    EXPECT_FALSE(g->FindPath("Menu Canvas/Level Select")->activeSelf());
+  }
 }
 
 TEST_F(MainMenuTest, ANewGameKeepsCoinsStatsAndUnlockedLevels) {
