@@ -45,10 +45,13 @@ void PlacePlayer(EnemyFixture& f, Vec2 at) { Place(f.player, at); }
 
 TEST(EnemyMovementTest, PausesAreWholeSecondsFromOneToFour) {
   std::string enemies;
-  for (int i = 0; i < 40; ++i) enemies += (i ? "," : "") + Fighter("E" + std::to_string(i), {50.0f + i, 0.7f});
+  for (int i = 0; i < 40; ++i) {
+    if (i) enemies += ',';
+    enemies += Fighter(std::string("E").append(std::to_string(i)), {50.0f + i, 0.7f});
+  }
   EnemyFixture f(enemies);
   std::set<float> seen;
-  for (int i = 0; i < 40; ++i) seen.insert(f.Get<EnemyMovement>("E" + std::to_string(i))->waitingTime);
+  for (int i = 0; i < 40; ++i) seen.insert(f.Get<EnemyMovement>(std::string("E").append(std::to_string(i)))->waitingTime);
   EXPECT_EQ(seen, (std::set<float>{1, 2, 3, 4}));
 }
 

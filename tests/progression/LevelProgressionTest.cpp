@@ -161,7 +161,7 @@ TEST(LevelMenuTest, AButtonOpensOnceItsLevelIsUnlocked) {
     if (c.stored >= 0) game->store().SetInt(kUnlockedLevelKey, c.stored);
     ASSERT_TRUE(game.LoadScene(LevelSelectScene(4)));
     for (int i = 0; i < 4; ++i)
-      EXPECT_EQ(game.Find("B" + std::to_string(i))->GetComponent<Button>()->IsInteractable(),
+      EXPECT_EQ(game.Find(std::string("B").append(std::to_string(i)))->GetComponent<Button>()->IsInteractable(),
                 c.interactable[static_cast<size_t>(i)])
           << "button " << i;
   }
@@ -219,7 +219,7 @@ TEST(ChaptersMenuTest, AChapterOpensWithItsFirstLevel) {
         {"name": "C2", "components": [{"type": "Button"}]}]}]})"));
     game.Step();
     for (int i = 0; i < 3; ++i)
-      EXPECT_EQ(game.Find("C" + std::to_string(i))->GetComponent<Button>()->IsInteractable(),
+      EXPECT_EQ(game.Find(std::string("C").append(std::to_string(i)))->GetComponent<Button>()->IsInteractable(),
                 c.interactable[static_cast<size_t>(i)])
           << "chapter " << i;
     EXPECT_EQ(game.log().ContainsError("field 'levelsPerChapter'"), c.perChapter <= 0);

@@ -133,7 +133,7 @@ TEST(CutSceneControllerTest, ThreePicturesOfTwoSecondsLastSixSecondsOneAtATime) 
   ASSERT_TRUE(game->LoadSceneFromText(IntroScene(3, 2.0f), "Intro"));
   const auto shown = [&] {
     std::string out;
-    for (int i = 0; i < 3; ++i) out += game.Find("P" + std::to_string(i))->activeSelf() ? '1' : '0';
+    for (int i = 0; i < 3; ++i) out += game.Find(std::string("P").append(std::to_string(i)))->activeSelf() ? '1' : '0';
     return out;
   };
   game.StepSeconds(1.0f);

@@ -55,7 +55,12 @@ void Describe(const nlohmann::json& v, std::string& out, int depth) {
           out += "…";
           break;
         }
-        if (!array) out += "\"" + it.key().substr(0, 20) + "\": ";
+        if (!array) {
+          // Piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "\"" + std::string.
+          out += '"';
+          out.append(it.key(), 0, 20);
+          out += "\": ";
+        }
         Describe(it.value(), out, depth + 1);
       }
     }
