@@ -1,6 +1,7 @@
 #include "platform/core/EventHook.h"
 
 #include "platform/core/ContentJson.h"
+#include "platform/core/DataAsset.h"
 
 namespace kb {
 
@@ -8,6 +9,10 @@ void EventHook::Invoke() const {
   // Copy: a call may change this hook (a listener that reconfigures itself).
   const std::vector<EventCall> snapshot = calls;
   for (const EventCall& call : snapshot) {
+    if (call.asset) {
+      CallOp(*call.asset, call.op, call.arg);
+      continue;
+    }
     Entity* e = call.target.Get();
     if (!e) continue;
     Component* c = e->GetComponentByTypeName(call.component);
@@ -66,20 +71,53 @@ bool FieldCodec<EventHook>::Load(EventHook& out, const nlohmann::json& v, LoadCo
   for (size_t i = 0; i < v.size(); ++i) {
     const auto& c = v[i];
     ctx.field = field + "[" + std::to_string(i) + "]";
-    if (!c.is_object() || !c.contains("entity") || !c["entity"].is_string() || !c.contains("component") ||
-        !c["component"].is_string() || !c.contains("op") || !c["op"].is_string()) {
-      ctx.Error("a call needs \"entity\", \"component\" and \"op\"");
+    auto text = [&c](const char* key) { return c.is_object() && c.contains(key) && c[key].is_string(); };
+    const bool toAsset = c.is_object() && c.contains("asset");
+    if (toAsset ? !text("asset") || !text("op") || c.contains("entity") || (c.contains("component") && !text("component"))
+                : !text("entity") || !text("component") || !text("op")) {
+      ctx.Error("a call needs \"entity\", \"component\" and \"op\", or \"asset\" and \"op\"");
       ok = false;
       continue;
     }
     EventCall call;
-    call.component = c["component"].get<std::string>();
     call.op = c["op"].get<std::string>();
     if (auto a = c.find("arg"); a != c.end() && !ParseOpArg(*a, call.arg)) {
       ctx.Error("the argument must be true/false, a (32-bit, finite) number or a text, found " + DescribeJson(*a));
       ok = false;
       continue;
     }
+    if (toAsset) {
+      const std::string path = c["asset"].get<std::string>();
+      std::string error;
+      call.asset = ctx.LoadDataAsset(path, error);
+      if (!call.asset) {
+        ctx.Error("cannot load the data asset " + path + ": " + error);
+        ok = false;
+        continue;
+      }
+      const TypeInfo* type = TypeRegistry::Get().Find(std::type_index(typeid(*call.asset)));
+      const std::string typeName = type ? type->name : "(unregistered)";
+      if (c.contains("component") && !(type && type->IsA(c["component"].get<std::string>()))) {
+        ctx.Error("the data asset " + path + " is a " + typeName + ", not a " + c["component"].get<std::string>());
+        ok = false;
+        continue;
+      }
+      const OpInfo* op = type ? type->FindOp(call.op) : nullptr;
+      if (!op) {
+        ctx.Error("the data asset " + path + " (" + typeName + ") has no operation '" + call.op + "'");
+        ok = false;
+        continue;
+      }
+      if (std::string problem = CheckOpArg(*op, call.arg); !problem.empty()) {
+        ctx.Error(problem);
+        ok = false;
+        continue;
+      }
+      call.component = typeName;
+      out.calls.push_back(std::move(call));
+      continue;
+    }
+    call.component = c["component"].get<std::string>();
     const TypeInfo* type = TypeRegistry::Get().Find(call.component);
     const OpInfo* op = type ? type->FindOp(call.op) : nullptr;
     if (!type) {

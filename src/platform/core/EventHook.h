@@ -1,10 +1,14 @@
 #pragma once
 // An event hook: a list of calls configured in scene data and invoked by code (a
 // trigger entered, a dialogue finished, a button clicked). Each call names an entity
-// path, a component class and an operation, with an optional argument:
+// path, a component class and an operation, or a shared data asset and one of its
+// operations, with an optional argument:
 //   "onEnter": [ {"entity": "Gate", "component": "Gate", "op": "Open"},
-//                {"entity": "Player", "component": "PlayerHealth", "op": "Heal", "arg": 10} ]
+//                {"entity": "Player", "component": "PlayerHealth", "op": "Heal", "arg": 10},
+//                {"asset": "data/PlayerInventory.json", "op": "AddUnconfirmedCoins", "arg": 5} ]
+// Every name is checked when the scene loads (and by --check).
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,8 +18,12 @@
 
 namespace kb {
 
+class DataAsset;
+
 struct EventCall {
   Ref<Entity> target;
+  /// Set instead of `target` for a call to a shared data asset.
+  std::shared_ptr<DataAsset> asset;
   std::string component;
   std::string op;
   OpArg arg;

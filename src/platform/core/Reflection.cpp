@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/core/DataAsset.h"
+
 namespace kb {
 
 const TypeInfo* TypeInfo::Base() const {
@@ -60,18 +62,26 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
   return nullptr;
 }
 
-bool CallOp(Component& component, std::string_view op, const OpArg& arg) {
-  const TypeInfo* info = component.Type();
-  if (!info) return false;
-  // The operation may be declared on a base class: cast through the declaring class.
+namespace {
+// The operation may be declared on a base class: cast through the declaring class.
+bool CallOpOf(Object& object, const TypeInfo* info, std::string_view op, const OpArg& arg) {
   for (const TypeInfo* t = info; t; t = t->Base()) {
     for (const OpInfo& o : t->ops) {
       if (o.name != op) continue;
-      o.invoke(t->cast(&component), arg);
+      o.invoke(t->cast(&object), arg);
       return true;
     }
   }
   return false;
+}
+}  // namespace
+
+bool CallOp(Component& component, std::string_view op, const OpArg& arg) {
+  return CallOpOf(component, component.Type(), op, arg);
+}
+
+bool CallOp(DataAsset& asset, std::string_view op, const OpArg& arg) {
+  return CallOpOf(asset, TypeRegistry::Get().Find(std::type_index(typeid(asset))), op, arg);
 }
 
 }  // namespace kb

@@ -188,6 +188,8 @@ bool RegisterType(const char* name, void (*describe)(TypeBuilder<T>&)) {
 /// Calls the operation `op` of the component with an argument; returns false when the
 /// component's class has no such operation.
 bool CallOp(Component& component, std::string_view op, const OpArg& arg = {});
+/// The same for a shared data asset.
+bool CallOp(DataAsset& asset, std::string_view op, const OpArg& arg = {});
 
 }  // namespace kb
 
