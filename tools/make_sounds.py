@@ -1738,6 +1738,35 @@ def music_cave(rng, v):
 
 
 # ---------------------------------------------------------------------------
+# The grappling hook and the fetch quest
+# ---------------------------------------------------------------------------
+
+@sound("hook_bite")
+def hook_bite(rng, v):
+    # The rope whips out, the iron hook bites into old wood with a clink.
+    n = ns(0.42)
+    out = zeros(n)
+    wn = ns(0.16)
+    whip = biquad(noise(rng, wn), "bp", [900.0 + 2600.0 * i / wn for i in range(wn)], 1.4)
+    mix(out, mul(whip, bell_env(wn, 0.7, 1.5)), 0, 0.55)
+    mix(out, partials(ns(0.26), [(210, 0.7, 0.03), (520, 0.3, 0.02)], 0.0004), ns(0.15), 0.6)
+    mix(out, partials(ns(0.26), [(2480, 0.35, 0.09), (3710, 0.25, 0.06), (5230, 0.12, 0.04)]), ns(0.15), 0.5)
+    return finish_sfx(out, 0.06)
+
+
+@sound("quest_item")
+def quest_item(rng, v):
+    # A lost thing found: three rising plucks and a soft bell.
+    n = ns(1.3)
+    out = zeros(n)
+    for k, m in enumerate((76, 79, 83)):
+        mix(out, pluck(mtof(m), 0.7, rng, bright=0.7, t60=1.2), ns(0.09 * k), 0.45)
+    mix(out, partials(ns(1.0), [(mtof(88), 0.4, 0.5), (mtof(88) * 2.76, 0.12, 0.2)]), ns(0.27), 0.35)
+    out = reverb(out, room=0.45, wet=0.25, tail=0.5)
+    return finish_sfx(out, 0.25)
+
+
+# ---------------------------------------------------------------------------
 # In-level screens and the hidden joke
 # ---------------------------------------------------------------------------
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Template.h"
@@ -21,6 +23,7 @@ KB_REFLECT(GrapplingHook) {
   t.Field("distance", &GrapplingHook::distance);
   t.Field("mask", &GrapplingHook::mask);
   t.Field("hookSprite", &GrapplingHook::hookSprite);
+  t.Field("hookSFX", &GrapplingHook::hookSFX);
 }
 
 void GrapplingHook::OnFirstFrame() {
@@ -109,6 +112,7 @@ void GrapplingHook::Shoot(Vec2 screenPoint) {
   }
   if (Entity* old = currentHook.Get()) engine().Remove(*old);
   currentHook = hookSprite ? engine().Instantiate(*hookSprite, hit.point, 0.0f) : nullptr;
+  if (AudioSource* audio = GetComponent<AudioSource>(); audio && hookSFX) audio->PlayOneShot(hookSFX);
 }
 
 void GrapplingHook::Release() {

@@ -15,6 +15,8 @@
 
 namespace kb {
 
+class AudioClip;
+class AudioSource;
 class Collider;
 class DistanceJoint;
 class LineRenderer;
@@ -38,6 +40,8 @@ class GrapplingHook : public Component {
   std::shared_ptr<Template> hookSprite;
   Ref<Entity> currentHook;
   Ref<Collider> playerCollider;
+  /// Played through the player's AudioSource when a shot holds.
+  std::shared_ptr<AudioClip> hookSFX;
 
   /// True while the ninja hangs from a surface.
   bool IsHooked() const;

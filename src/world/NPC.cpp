@@ -1,5 +1,7 @@
 #include "world/NPC.h"
 
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 #include "platform/input/InputSystem.h"
@@ -17,6 +19,7 @@ KB_REFLECT(NPC) {
   t.Field("currentDialogueIndex", &NPC::currentDialogueIndex);
   t.Field("characterName", &NPC::characterName);
   t.Field("nameText", &NPC::nameText);
+  t.Field("talkClips", &NPC::talkClips);
   t.Field("onDialogueEnd", &NPC::onDialogueEnd);
   t.Op("DisplayNextDialogue", &NPC::DisplayNextDialogue);
   t.Op("OnNextButtonPressed", &NPC::OnNextButtonPressed);
@@ -24,6 +27,7 @@ KB_REFLECT(NPC) {
 }
 
 void NPC::OnFirstFrame() {
+  voice_ = GetComponent<AudioSource>();
   if (Entity* canvas = dialogueCanvas.Get()) canvas->SetActive(false);
 }
 
@@ -61,6 +65,7 @@ void NPC::PlayerEntered() {
   ShowNextButton();
   ConnectButton(true);
   ShowCurrentLine();
+  Babble();
 }
 
 // The panel may be shared: a one-line character must not show the button a longer talk
@@ -105,7 +110,17 @@ void NPC::DisplayNextDialogue() {
   const bool wrapped = currentDialogueIndex >= static_cast<int>(dialogues.size()) || currentDialogueIndex < 0;
   if (wrapped) currentDialogueIndex = 0;
   ShowCurrentLine();
+  Babble();
   if (wrapped) onDialogueEnd.Invoke();
+}
+
+void NPC::Babble() {
+  if (!voice_ || talkClips.empty() || dialogues.empty()) return;
+  const int count = static_cast<int>(talkClips.size());
+  int pick = engine().random().Range(0, count);
+  if (count > 1 && pick == lastClip_) pick = (pick + 1) % count;
+  lastClip_ = pick;
+  if (const auto& clip = talkClips[static_cast<size_t>(pick)]) voice_->PlayOneShot(clip);
 }
 
 }  // namespace kb

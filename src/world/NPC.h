@@ -5,6 +5,7 @@
 // starts again at the first line. Several characters may share one panel: whoever the
 // player stands by owns it and its next button.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 
 namespace kb {
 
+class AudioClip;
+class AudioSource;
 class TextLabel;
 
 class NPC : public Component {
@@ -28,6 +31,9 @@ class NPC : public Component {
   /// characters say whose lines they are).
   std::string characterName;
   Ref<TextLabel> nameText;
+  /// A babble played through the character's own AudioSource as each line shows (one
+  /// of them at random, never the same twice running).
+  std::vector<std::shared_ptr<AudioClip>> talkClips;
   /// Runs when the player steps on from the last line (a quest giver hands out its
   /// quest here).
   EventHook onDialogueEnd;
@@ -53,9 +59,12 @@ class NPC : public Component {
   void PlayerLeft();
   void ConnectButton(bool on);
   void ShowNextButton();
+  void Babble();
 
   int playerColliders_ = 0;  // the player's colliders inside the area
   bool padHeld_ = false;     // the gamepad's east button, last frame
+  AudioSource* voice_ = nullptr;
+  int lastClip_ = -1;
 };
 
 }  // namespace kb

@@ -7,12 +7,16 @@
 
 namespace kb {
 
-KB_REFLECT(QuestItem) { t.Field("questName", &QuestItem::questName); }
+KB_REFLECT(QuestItem) {
+  t.Field("questName", &QuestItem::questName);
+  t.Field("onCollected", &QuestItem::onCollected);
+}
 
 void QuestItem::OnTriggerEnter(Collider& other) {
   QuestManager* registry = QuestManager::Instance.Get();
   if (!registry || !other.entity().CompareTag("Player") || !registry->IsQuestActive(questName)) return;
   registry->CompleteQuest(questName);
+  onCollected.Invoke();
   entity().SetActive(false);
 }
 

@@ -5,12 +5,16 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/EventHook.h"
 
 namespace kb {
 
 class QuestItem : public Component {
  public:
   std::string questName;
+  /// Runs when the item completes its quest, just before it goes (a jingle, sparkles
+  /// that stay behind).
+  EventHook onCollected;
 
   void OnTriggerEnter(Collider& other) override;
 };

@@ -37,7 +37,8 @@ inline std::string QuestScene(const std::string& lines) {
       {"type": "NPCQuest", "questName": "Lost Charm"}]},
     {"name": "Charm", "position": [10, 0], "components": [
       {"type": "BoxCollider", "size": [1, 1], "isTrigger": true},
-      {"type": "QuestItem", "questName": "Lost Charm"}]},
+      {"type": "QuestItem", "questName": "Lost Charm",
+       "onCollected": [{"entity": "Quest Manager", "component": "QuestManager", "op": "StartQuest", "arg": "Jingle"}]}]},
     {"name": "Walker", "tag": "Player", "position": [-20, 0], "components": [
       {"type": "PhysicsBody", "gravityScale": 0},
       {"type": "BoxCollider", "size": [0.6, 1.2]}]}

@@ -46,11 +46,13 @@ TEST(QuestTest, ItemTouchedBeforeTheQuestStaysAndAfterItCompletesTheQuestAndGoes
   g.MoveTo(test::kAtItem);
   EXPECT_TRUE(g.game.Find("Charm")->activeSelf());
   EXPECT_FALSE(g.Registry().IsQuestActive("Lost Charm"));
+  EXPECT_FALSE(g.Registry().IsQuestActive("Jingle"));  // its hook waits for the quest
   g.MoveTo(test::kAway);
   g.quest->StartQuest();
   g.MoveTo(test::kAtItem);
   EXPECT_FALSE(g.game.Find("Charm")->activeSelf());
   EXPECT_TRUE(g.Registry().IsQuestCompleted("Lost Charm"));
+  EXPECT_TRUE(g.Registry().IsQuestActive("Jingle"));
   EXPECT_EQ(g.game.log().Count("Quest 'Lost Charm' completed."), 1);
 }
 
