@@ -1,7 +1,15 @@
 #pragma once
 // The game log: information and error lines, written to stderr, to an optional log
 // file and to any number of in-process listeners (tests read the lines this way).
+//
+// A run of identical lines (same level, same text; a state logged every frame) is
+// written to stderr and the file once; when a different line comes, or the file is
+// closed, one more line of that level says "(repeated N times)", N being the lines
+// held back. Listeners still receive every line. The file takes at most
+// FileLimit() bytes per run (per OpenFile); past that it gets one error line saying
+// so, and the rest of the run goes to stderr and the listeners only.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,7 +35,14 @@ class Log {
   /// Also appends every line to `path` (created or appended to). Returns false, with an
   /// error line, when the file cannot be opened; logging to stderr goes on.
   static bool OpenFile(const std::string& path);
+  /// Ends a held-back run of identical lines (writing its "(repeated N times)") and
+  /// closes the file.
   static void CloseFile();
+  /// Writes the "(repeated N times)" of a held-back run now.
+  static void FlushRepeats();
+  /// The most bytes the log file takes per run (8 MiB unless changed; tests lower it).
+  static std::size_t FileLimit();
+  static void SetFileLimit(std::size_t bytes);
   /// Turns the stderr copy on or off (tests keep their output quiet this way).
   static void SetStderr(bool on);
   /// Turns information lines on stderr on or off; errors always reach stderr when it is on.
