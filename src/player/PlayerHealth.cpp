@@ -9,8 +9,11 @@
 #include "platform/graphics/ParticleEffect.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsBody.h"
+#include "player/Checkpoint.h"
 #include "player/PlayerMovement.h"
 #include "presentation/AudioManager.h"
+#include "screens/PlayerDeathUI.h"
+#include "screens/PlayerStatusUI.h"
 #include "progression/PlayerStats.h"
 
 namespace kb {
@@ -108,15 +111,18 @@ void PlayerHealth::Heal(int healAmount) {
 }
 
 void PlayerHealth::OnDeathAnimationComplete() {
-  if (CallIfPresent("PlayerDeathUI", "EnableDeathScreen")) return;
-  // A level without a death screen would leave the player frozen for good: start the
-  // level over instead.
+  if (PlayerDeathUI* deathUI = engine().FindFirst<PlayerDeathUI>()) {
+    deathUI->EnableDeathScreen();
+    return;
+  }
+  // A scene without a death screen (a sandbox) would leave the player frozen for good:
+  // start it over instead.
   Log::Info("no death screen in this scene; restarting it");
   engine().SetTimeScale(1.0f);
   engine().LoadScene(engine().ActiveSceneIndex());
 }
 
-void PlayerHealth::ReaspawnAtCheckpoint() { CallIfPresent("Checkpoint", "RespawnPlayerAtCheckpoint"); }
+void PlayerHealth::ReaspawnAtCheckpoint() { Checkpoint::RespawnPlayerAtCheckpoint(entity()); }
 
 void PlayerHealth::ResetPlayerState() {
   isPlayerAlive = true;
@@ -139,16 +145,15 @@ void PlayerHealth::ResetPlayerState() {
     animator->ResetTrigger("isThrowingSuriken");
     animator->Play("Idle");
   }
-  CallIfPresent("PlayerStatusUI", "UpdateShurikensUI");
-  CallIfPresent("PlayerStatusUI", "UpdateHealthUI");
+  if (PlayerStatusUI* status = PlayerStatusUI::instance) {
+    status->UpdateShurikensUI();
+    status->UpdateHealthUI();
+  }
   Log::Info("ResetPlayerState");
 }
 
-void PlayerHealth::RefreshHealthDisplay() { CallIfPresent("PlayerStatusUI", "UpdateHealthUI"); }
-
-bool PlayerHealth::CallIfPresent(std::string_view typeName, std::string_view op) {
-  Component* c = engine().FindFirstByTypeName(typeName, true);
-  return c && CallOp(*c, op);
+void PlayerHealth::RefreshHealthDisplay() {
+  if (PlayerStatusUI* status = PlayerStatusUI::instance) status->UpdateHealthUI();
 }
 
 }  // namespace kb

@@ -48,8 +48,6 @@ class PlayerHealth : public Component {
   Routine Cooldown();
   void Die();
   void RefreshHealthDisplay();
-  /// Calls an operation of a part of the game the scene may not have; false if absent.
-  bool CallIfPresent(std::string_view typeName, std::string_view op);
   int MaxHealth() const;
 
   // Siblings on the player entity, found on the first frame; any of them may be

@@ -155,18 +155,22 @@ TEST(PlayerHealthTest, RespawnResetGivesALivingPlayerAtRestInIdle) {
   EXPECT_GT(f.body->Velocity().y, 5.0f);
 }
 
-TEST(PlayerHealthTest, TheEndOfTheDeathAnimationStartsTheLevelOverWithoutADeathScreen) {
+// In a level the end of the death animation brings up the death screen; the level is not
+// started over behind the player's back.
+TEST(PlayerHealthTest, TheEndOfTheDeathAnimationOpensTheDeathScreen) {
   test::TestGame game;
   ASSERT_TRUE(game->LoadSceneNow("Level 1"));
   game.Step(5);
   Ref<Entity> player = game.Find("Player");
+  Entity* deathScreen = game->FindPath("Screens/Death Screen");
+  ASSERT_NE(deathScreen, nullptr);
+  EXPECT_FALSE(deathScreen->activeSelf());
   player->GetComponent<PlayerHealth>()->TakeDamage(1000);
   game.Step(90);  // the death animation calls OnDeathAnimationComplete at its end
-  EXPECT_TRUE(game.log().Contains("no death screen"));
-  EXPECT_FALSE(player);  // the level was loaded again
-  Entity* fresh = game.Find("Player");
-  ASSERT_NE(fresh, nullptr);
-  EXPECT_TRUE(fresh->GetComponent<PlayerHealth>()->isPlayerAlive);
+  EXPECT_TRUE(deathScreen->activeSelf());
+  EXPECT_EQ(game->timeScale(), 0.0f);
+  EXPECT_TRUE(player) << "the level is not loaded again";
+  EXPECT_FALSE(game.log().Contains("no death screen"));
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST(StartGameUIControllerTest, Level1OpensWithItsTitleAndHidesItsControlsMeanwh
   test::TestGame game;
   ASSERT_TRUE(game->LoadSceneNow("Level 1"));
   game.Step();
-  Ref<Entity> controls = game.Find("Canvas");
+  Ref<Entity> controls = game.Find("In-Game UI");
   ASSERT_TRUE(controls);
   EXPECT_FALSE(controls->activeSelf());
   EXPECT_TRUE(game->FindPath("Title Card/Level Title")->activeSelf());

@@ -115,6 +115,10 @@ void InputAction::Notify(InputActionPhase phase, InputValue value, const InputBi
 
 void InputAction::Enable(const InputDevices& devices) {
   if (enabled()) return;
+  Arm(devices);
+}
+
+void InputAction::Arm(const InputDevices& devices) {
   phase_ = InputActionPhase::Waiting;
   value_ = {};
   lastNotified_ = {};

@@ -141,6 +141,9 @@ class InputAction {
   void AddBinding(int index);
   void AddPart(int index);
   void Enable(const InputDevices& devices);
+  /// Forgets what the bindings saw and starts over from the devices as they are now (as
+  /// Enable does), for a map coming out of a hold.
+  void Arm(const InputDevices& devices);
   void Disable();
   void Update(const InputDevices& devices, double time, std::uint64_t frame);
   InputValue Evaluate(const BindingState& b, const InputDevices& devices) const;

@@ -48,7 +48,26 @@ void InputActionMap::Disable() {
   }
 }
 
+// A hold cancels what is in progress and then hears nothing; its end starts the actions
+// over from the devices as they are, so a button pressed or held during the hold does
+// not act when it ends (only a new press does).
+void InputActionMap::SetHeld(bool held) {
+  if (held == held_) return;
+  held_ = held;
+  if (!enabled_) return;
+  if (held) {
+    for (const auto& a : actions_) {
+      a->Disable();
+      if (!enabled_ || !held_) return;  // a listener changed the map
+    }
+  } else {
+    const InputDevices& devices = asset_.deviceState();
+    for (const auto& a : actions_) a->Arm(devices);
+  }
+}
+
 void InputActionMap::Update(const InputDevices& devices, double time, std::uint64_t frame) {
+  if (held_) return;
   for (const auto& a : actions_) {
     if (!enabled_ || asset_.disposed()) return;
     a->Update(devices, time, frame);

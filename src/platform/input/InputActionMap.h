@@ -43,15 +43,20 @@ class InputActionMap {
   void Disable();
   /// True between Enable and Disable.
   bool enabled() const { return enabled_; }
+  /// True while the input service holds maps of this name (see InputSystem::HoldActionMaps).
+  bool held() const { return held_; }
 
  private:
   friend class InputActionAsset;
+  friend class InputSystem;
   void Update(const InputDevices& devices, double time, std::uint64_t frame);
+  void SetHeld(bool held);
 
   InputActionAsset& asset_;
   const InputActionMapDef& def_;
   std::vector<std::unique_ptr<InputAction>> actions_;
   bool enabled_ = false;
+  bool held_ = false;
 };
 
 }  // namespace kb

@@ -192,7 +192,44 @@ std::shared_ptr<InputActionAsset> InputSystem::CreateAsset(std::shared_ptr<const
   return InputActionAsset::Create(*this, std::move(definition));
 }
 
-void InputSystem::Register(const std::shared_ptr<InputActionAsset>& asset) { assets_.push_back(asset); }
+void InputSystem::Register(const std::shared_ptr<InputActionAsset>& asset) {
+  assets_.push_back(asset);
+  if (heldMaps_.empty()) return;
+  for (const auto& m : asset->maps())
+    if (ActionMapsHeld(m->name())) m->SetHeld(true);
+}
+
+// ---- holds ---------------------------------------------------------------------------------
+
+void InputSystem::HoldActionMaps(std::string_view mapName) {
+  auto it = heldMaps_.find(mapName);
+  if (it != heldMaps_.end()) {
+    ++it->second;
+    return;
+  }
+  heldMaps_.emplace(std::string(mapName), 1);
+  SetMapsHeld(mapName, true);
+}
+
+void InputSystem::ReleaseActionMaps(std::string_view mapName) {
+  auto it = heldMaps_.find(mapName);
+  if (it == heldMaps_.end()) return;
+  if (--it->second > 0) return;
+  heldMaps_.erase(it);
+  SetMapsHeld(mapName, false);
+}
+
+bool InputSystem::ActionMapsHeld(std::string_view mapName) const { return heldMaps_.find(mapName) != heldMaps_.end(); }
+
+void InputSystem::SetMapsHeld(std::string_view mapName, bool held) {
+  // By index: a cancel listener may create action sets.
+  for (size_t i = 0; i < assets_.size(); ++i) {
+    std::shared_ptr<InputActionAsset> asset = assets_[i].lock();
+    if (!asset || asset->disposed()) continue;
+    for (const auto& m : asset->maps())
+      if (m->name() == mapName) m->SetHeld(held);
+  }
+}
 
 // ---- basic input -------------------------------------------------------------------------
 

@@ -83,6 +83,17 @@ class InputSystem : public EngineService {
   /// A new live copy of a definition, updated by this service from the next frame on.
   std::shared_ptr<InputActionAsset> CreateAsset(std::shared_ptr<const InputActionDefinition> definition);
 
+  /// Holds every action map named `mapName`, in every live action set and in the sets
+  /// made while the hold lasts: actions in progress are canceled at once and nothing is
+  /// reported until the hold ends; then the actions start over from the devices as they
+  /// are, so a button pressed during the hold does nothing when it ends (the in-level
+  /// screens hold the player's actions while their own buttons take Space and Enter).
+  /// Holds count: each HoldActionMaps needs one ReleaseActionMaps. The maps' enabled
+  /// flags are untouched; the basic queries (GetKey, ...) are not held.
+  void HoldActionMaps(std::string_view mapName);
+  void ReleaseActionMaps(std::string_view mapName);
+  bool ActionMapsHeld(std::string_view mapName) const;
+
   // ---- basic input --------------------------------------------------------------------
   /// Held now / went down this frame / went up this frame.
   bool GetKey(KeyCode key) const { return devices_.KeyHeld(key); }
@@ -131,11 +142,13 @@ class InputSystem : public EngineService {
  private:
   friend class InputActionAsset;
   void Register(const std::shared_ptr<InputActionAsset>& asset);
+  void SetMapsHeld(std::string_view mapName, bool held);
   void Apply(const InputEvent& event);
   void UpdateAssets();
   int AxisIndex(std::string_view name) const;
   int ButtonIndex(std::string_view name) const;
 
+  std::map<std::string, int, std::less<>> heldMaps_;
   Engine& engine_;
   InputDevices devices_;
   BasicInput basic_;
