@@ -142,6 +142,11 @@ bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error, i
     std::string what = e.what();
     const size_t at = what.find(" at line ");
     error = at == std::string::npos ? what : what.substr(at + 4);
+  } catch (const nlohmann::json::exception& e) {
+    // "[json.exception.out_of_range.406] number overflow parsing '1e400'"
+    std::string what = e.what();
+    const size_t bracket = what.find("] ");
+    error = bracket == std::string::npos ? what : what.substr(bracket + 2);
   } catch (const std::exception& e) {
     error = std::string("cannot be read: ") + e.what();
   }

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/core/EventHook.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/Template.h"
 #include "support/TestGame.h"
 
@@ -170,7 +173,35 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"HookWithWrongArgument",
                     R"({"name": "E", "components": [{"type": "LoaderProbe", "onPoke": [{"entity": "E", "component": "LoaderProbe", "op": "Receive", "arg": "lots"}]}]})",
                     "E", "LoaderProbe", "onPoke[0]", "whole number"},
-        ProblemCase{"UnknownEntityKey", R"({"name": "E", "positon": [1, 2]})", "E", "", "positon", "unknown entity key"}),
+        ProblemCase{"UnknownEntityKey", R"({"name": "E", "positon": [1, 2]})", "E", "", "positon", "unknown entity key"},
+        // Entity keys of the wrong kind, and numbers that do not fit, are problems too.
+        ProblemCase{"NameIsANumber", R"({"name": 5})", "Entity", "", "name", "expected a text, found 5"},
+        ProblemCase{"PositionOfText", R"({"name": "E", "position": ["a", 1]})", "E", "", "position", "expected [x, y]"},
+        ProblemCase{"LayerPastThe32", R"({"name": "E", "layer": 40})", "E", "", "layer", "expected a layer name"},
+        ProblemCase{"ChildrenNotAList", R"({"name": "E", "children": {"name": "K"}})", "E", "", "children",
+                    "expected a list of entities"},
+        ProblemCase{"OverridesWithoutTemplate", R"({"name": "E", "overrides": {}})", "E", "", "overrides",
+                    "names no \"template\""},
+        ProblemCase{"TemplateOfANumber", R"({"name": "E", "template": 7})", "E", "", "template",
+                    "content path of a template"},
+        ProblemCase{"IntPast32Bits", R"({"name": "E", "components": [{"type": "LoaderProbe", "count": 2147483648}]})",
+                    "E", "LoaderProbe", "count", "whole number in"},
+        ProblemCase{"IntOf1e308", R"({"name": "E", "components": [{"type": "LoaderProbe", "count": 1e308}]})", "E",
+                    "LoaderProbe", "count", "whole number in"},
+        ProblemCase{"TrueForAnInt", R"({"name": "E", "components": [{"type": "LoaderProbe", "count": true}]})", "E",
+                    "LoaderProbe", "count", "whole number, found true"},
+        ProblemCase{"FloatPastFloat", R"({"name": "E", "components": [{"type": "LoaderProbe", "speed": 1e39}]})", "E",
+                    "LoaderProbe", "speed", "expected a number in"},
+        ProblemCase{"ColourOfHugeNumbers", R"({"name": "E", "components": [{"type": "LoaderProbe", "tint": [1e300, 0, 0]}]})",
+                    "E", "LoaderProbe", "tint", "expected a colour"},
+        ProblemCase{"MaskPast32Bits", R"({"name": "E", "components": [{"type": "LoaderProbe", "mask": 4294967296}]})",
+                    "E", "LoaderProbe", "mask", "32 bits"},
+        ProblemCase{"HookArgumentPast32Bits",
+                    R"({"name": "E", "components": [{"type": "LoaderProbe", "onPoke": [{"entity": "E", "component": "LoaderProbe", "op": "Receive", "arg": 4294967296}]}]})",
+                    "E", "LoaderProbe", "onPoke[0]", "32-bit"},
+        ProblemCase{"ComponentEnabledNotABool",
+                    R"({"name": "E", "components": [{"type": "LoaderProbe", "enabled": "no"}]})", "E", "LoaderProbe",
+                    "enabled", "expected true or false"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoaderTest, TemplatesInstantiateWithOverridesAndInnerReferences) {
@@ -185,6 +216,72 @@ TEST_F(LoaderTest, TemplatesInstantiateWithOverridesAndInnerReferences) {
   EXPECT_EQ(first->GetComponent<LoaderProbe>()->target.Get(), first->FindChild("Eyes"));
   EXPECT_EQ(second->GetComponent<LoaderProbe>()->target.Get(), second->FindChild("Eyes"));
   EXPECT_EQ(second->FindChild("Eyes")->Position(), Vec2(9, 1));
+}
+
+TEST_F(LoaderTest, ComponentsBesideATemplateAreAddedToItsRoot) {
+  ASSERT_TRUE(game.LoadScene(R"({"entities": [
+    {"template": "templates/player.json", "name": "Hero",
+     "components": [{"type": "LoaderProbe", "count": 9, "target": "."}]}]})"));
+  Entity* hero = game.Find("Hero");
+  ASSERT_NE(hero, nullptr);
+  EXPECT_NE(hero->GetComponentByTypeName("PlayerMovement"), nullptr);  // the template's own
+  LoaderProbe* added = hero->GetComponent<LoaderProbe>();
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->count, 9);
+  EXPECT_EQ(added->target.Get(), hero);
+}
+
+TEST_F(LoaderTest, AfterABrokenTemplateTheNextProblemNamesItsOwnEntity) {
+  ASSERT_TRUE(game.LoadScene(R"({"entities": [
+    {"name": "Outer", "children": [
+      {"name": "Broken", "template": "templates/no_such_template.json"},
+      {"name": "Next", "components": [{"type": "LoaderProbe", "count": "x"}]}]}]})"));
+  const auto& problems = game->LastLoadProblems();
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].entity, "Outer/Broken");
+  EXPECT_EQ(problems[0].field, "template");
+  EXPECT_EQ(problems[1].entity, "Outer/Next");
+  EXPECT_EQ(problems[1].component, "LoaderProbe");
+  EXPECT_EQ(problems[1].field, "count");
+}
+
+TEST_F(LoaderTest, NestingPastTheLimitIsCutThereAndReported) {
+  std::string tree = R"({"name": "Leaf"})";
+  for (int i = 0; i < kMaxEntityDepth + 20; ++i) tree = R"({"name": "N", "children": [)" + tree + "]}";
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(game.LoadScene(R"({"entities": [)" + tree + R"(, {"name": "After"}]})"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  const auto& problems = game->LastLoadProblems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].message.find("nest more than 100 levels"), std::string::npos);
+  int depth = 0;
+  for (Entity* e = game->FindPath("N"); e; e = e->FindChild("N")) ++depth;
+  EXPECT_EQ(depth, kMaxEntityDepth);
+  EXPECT_EQ(game.Find("Leaf"), nullptr);
+  EXPECT_NE(game.Find("After"), nullptr);
+  // Far deeper text is refused before any entity is made.
+  std::string deep = std::string(20000, '[');
+  EXPECT_FALSE(game->LoadSceneFromText(R"({"entities": )" + deep, "Deep"));
+  EXPECT_TRUE(game.log().ContainsError("nest deeper than 512"));
+}
+
+TEST(TypeRegistryTest, ANameTakenTwiceIsRefusedAndStopsTheStart) {
+  TypeRegistry registry;
+  auto make = [](const char* name) {
+    auto info = std::make_unique<TypeInfo>();
+    info->name = name;
+    return info;
+  };
+  registry.Add(make("Gate"));
+  registry.Add(make("Key"));
+  EXPECT_TRUE(registry.CheckNames());
+  registry.Add(make("Gate"));
+  EXPECT_EQ(registry.All().size(), 2u);
+  ASSERT_EQ(registry.Duplicates().size(), 1u);
+  EXPECT_NE(registry.Duplicates()[0].find("two classes are registered as 'Gate'"), std::string::npos);
+  EXPECT_FALSE(registry.CheckNames());
+  // The game's own classes are all distinct.
+  EXPECT_TRUE(TypeRegistry::Get().Duplicates().empty());
 }
 
 TEST_F(LoaderTest, BrokenSceneFileIsReportedAndUnknownScenesRefused) {
