@@ -137,6 +137,12 @@ TEST(TiledMap, RejectsBrokenMapsWithTheFileAndTheReason) {
       {"missing tileset", [](json& d) { d["tilesets"][1]["source"] = "gone.tsj"; }, "no file maps/gone.tsj"},
       {"escaping tileset", [](json& d) { d["tilesets"][1]["source"] = "../../secret.tsj"; }, "outside the content folder"},
       {"zero size", [](json& d) { d["width"] = 0; }, "must be positive"},
+      {"width of 1e308", [](json& d) { d["width"] = 1e308; }, "must be positive"},
+      {"width as text", [](json& d) { d["width"] = "3"; }, "must be positive"},
+      {"negative gid", [](json& d) { d["layers"][0]["data"][0] = -1; }, "32-bit gids"},
+      {"gid past 32 bits", [](json& d) { d["layers"][0]["data"][0] = 4294967296ll; }, "32-bit gids"},
+      {"fractional gid", [](json& d) { d["layers"][0]["data"][0] = 1.5; }, "32-bit gids"},
+      {"layer not an object", [](json& d) { d["layers"][1] = 5; }, "a layer must be a JSON object"},
   };
   for (const Case& c : cases) {
     json doc = json::parse(kMap);
@@ -145,6 +151,53 @@ TEST(TiledMap, RejectsBrokenMapsWithTheFileAndTheReason) {
     EXPECT_FALSE(TiledMap::Parse(doc, "maps/level.json", ReadFixture, error)) << c.what;
     EXPECT_NE(error.find("maps/level.json"), std::string::npos) << c.what << ": " << error;
     EXPECT_NE(error.find(c.expected), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+// Fields of the wrong kind in an otherwise good map are problems that name the place;
+// the map still loads with the field's default, and no number reaches a division or an
+// overflow unchecked.
+TEST(TiledMap, WrongTypedFieldsAreProblemsAndTakeTheirDefault) {
+  struct Case {
+    const char* what;
+    std::function<void(json&)> change;
+    const char* expected;
+    std::function<void(const TiledMap&)> check;
+  };
+  const Case cases[] = {
+      {"opacity as text", [](json& d) { d["layers"][0]["opacity"] = "half"; },
+       "layer 'Ground': field \"opacity\": expected a number",
+       [](const TiledMap& m) { EXPECT_EQ(m.layers[0].opacity, 1.0f); }},
+      {"visible as text", [](json& d) { d["layers"][0]["visible"] = "yes"; }, "field \"visible\": expected true or false",
+       [](const TiledMap& m) { EXPECT_TRUE(m.layers[0].visible); }},
+      {"tileset of 0 columns", [](json& d) { d["tilesets"][0]["columns"] = 0; d["tilesets"][0].erase("imagewidth"); },
+       "tileset 'ground': field \"columns\": the tileset has no column",
+       [](const TiledMap& m) {
+         int x, y, w, h;
+         m.tilesets[0].SourceRect(5, x, y, w, h);  // no division by zero
+         EXPECT_EQ(m.tilesets[0].columns, 1);
+       }},
+      {"negative spacing", [](json& d) { d["tilesets"][0]["spacing"] = -32; }, "field \"spacing\": expected a whole number in 0..",
+       [](const TiledMap& m) { EXPECT_EQ(m.tilesets[0].spacing, 0); }},
+      {"object x of infinity", [](json& d) { d["layers"][1]["layers"][0]["objects"][0]["x"] = 1e300; },
+       "field \"x\": expected a number in",
+       [](const TiledMap& m) { EXPECT_EQ(m.layers[1].objects[0].x, 0.0f); }},
+      {"object gid as text", [](json& d) { d["layers"][1]["layers"][0]["objects"][1]["gid"] = "7"; },
+       "field \"gid\": expected a whole number", [](const TiledMap& m) { EXPECT_EQ(m.layers[1].objects[1].gid, 0u); }},
+      {"property type of a number", [](json& d) { d["tilesets"][0]["tiles"][0]["properties"][0]["type"] = 3; },
+       "field \"type\": expected a text", [](const TiledMap&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    json doc = json::parse(kMap);
+    c.change(doc);
+    std::string error;
+    auto map = TiledMap::Parse(doc, "maps/level.json", ReadFixture, error);
+    ASSERT_TRUE(map) << error;
+    ASSERT_EQ(map->problems.size(), 1u);
+    EXPECT_NE(map->problems[0].find("maps/level.json: "), std::string::npos) << map->problems[0];
+    EXPECT_NE(map->problems[0].find(c.expected), std::string::npos) << map->problems[0];
+    c.check(*map);
   }
 }
 
