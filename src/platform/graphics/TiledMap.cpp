@@ -50,6 +50,7 @@ struct Parser {
   const std::function<bool(const std::string&, std::string&, std::string&)>& readText;
   std::string error;
   std::string place;  // "layer 'Ground'", "tileset 'tiles'", ... for problems
+  std::string file;   // the file being read: the map, or an external tileset
 
   bool Fail(const std::string& what) {
     if (error.empty()) error = map.path + ": " + what;
@@ -58,7 +59,8 @@ struct Parser {
 
   // A field of the wrong kind is a problem and takes its default; the load goes on.
   void Problem(const std::string& key, const std::string& message) {
-    map.problems.push_back(map.path + ": " + (place.empty() ? "" : place + ": ") + "field \"" + key + "\": " + message);
+    map.problems.push_back((file.empty() ? map.path : file) + ": " + (place.empty() ? "" : place + ": ") + "field \"" +
+                           key + "\": " + message);
   }
   JsonObject Keys(const json& j) {
     return JsonObject(j, [this](const std::string& key, const std::string& message) { Problem(key, message); });
@@ -126,6 +128,10 @@ struct Parser {
     }
     if (const json* tiles = Keys(j).Array("tiles")) {
       for (const json& t : *tiles) {
+        if (!t.is_object()) {
+          Problem("tiles", "a tile is an object {\"id\", \"properties\"}, found " + DescribeJson(t));
+          continue;
+        }
         TiledProperties props = ReadProperties(t);
         if (!props.list.empty()) ts.tileProperties.emplace_back(IntOf(t, "id", 0, 0, kMaxTiles), std::move(props));
       }
@@ -139,6 +145,7 @@ struct Parser {
     if (it == doc.end()) return true;
     if (!it->is_array()) return Fail("\"tilesets\" must be a list");
     for (const json& ref : *it) {
+      if (!ref.is_object()) return Fail("a tileset must be a JSON object, found " + DescribeJson(ref));
       const int firstGid = IntOf(ref, "firstgid", 1, 1, static_cast<int>(kTiledGidMask) - kMaxTiles);
       TiledTileset ts;
       if (const std::string source = StringOf(ref, "source"); !source.empty()) {
@@ -151,7 +158,10 @@ struct Parser {
         if (!ParseJson(text, tsDoc, parseError) || !tsDoc.is_object())
           return Fail("tileset " + source + " is not a Tiled JSON tileset (export it as .tsj)" +
                       (parseError.empty() ? "" : ": " + parseError));
-        if (!ReadTileset(tsDoc, firstGid, file, ts)) return false;
+        this->file = file;
+        const bool read = ReadTileset(tsDoc, firstGid, file, ts);
+        this->file.clear();
+        if (!read) return false;
       } else if (!ReadTileset(ref, firstGid, map.path, ts)) {
         return false;
       }

@@ -11,6 +11,12 @@ namespace {
 constexpr float kMinLength = 0.01f;   // shorter edges are merged (Box2D welds below 0.0025)
 constexpr float kMinArea = 1e-4f;     // thinner pieces are dropped as slivers
 constexpr float kMinRadius = 1e-3f;
+// Shapes farther than this from their body (in metres), or larger, are refused: Box2D's
+// float arithmetic breaks down long before the numbers a broken scene can hold (1e19
+// trips its own assertions).
+constexpr float kMaxExtent = 1e5f;
+
+bool WithinReach(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= kMaxExtent && std::fabs(p.y) <= kMaxExtent; }
 
 float SignedArea(const std::vector<Vec2>& p) {
   float a = 0.0f;
@@ -130,6 +136,10 @@ bool ShapeBuilder::AddBox(Vec2 centre, Vec2 size, float degrees) {
     error_ = "size must be at least 0.01 on both axes";
     return false;
   }
+  if (h.x > kMaxExtent || h.y > kMaxExtent) {
+    error_ = "size must be at most 100000 on both axes";
+    return false;
+  }
   std::vector<Vec2> corners;
   for (Vec2 c : {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}})
     corners.push_back(centre + c.Rotated(degrees));
@@ -141,6 +151,10 @@ bool ShapeBuilder::AddCircle(Vec2 centre, float radius) {
   const float r = radius * scale;
   if (!(r >= kMinRadius) || !std::isfinite(r)) {
     error_ = "radius must be positive";
+    return false;
+  }
+  if (r > kMaxExtent || !WithinReach(Apply(centre))) {
+    error_ = "the circle lies farther than 100000 from its body or is larger";
     return false;
   }
   b2CircleShape circle;
@@ -159,6 +173,10 @@ bool ShapeBuilder::AddPolygon(const std::vector<Vec2>& points) {
       return false;
     }
     placed.push_back(Apply(p));
+    if (!WithinReach(placed.back())) {
+      error_ = "a point lies farther than 100000 from its body";
+      return false;
+    }
   }
   std::vector<std::vector<Vec2>> pieces;
   if (!DecomposePolygon(std::move(placed), pieces, error_)) return false;
@@ -178,6 +196,10 @@ bool ShapeBuilder::AddEdges(const std::vector<Vec2>& points, bool loop, bool one
   for (Vec2 p : points) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
       error_ = "a point is not a finite number";
+      return false;
+    }
+    if (!WithinReach(Apply(p))) {
+      error_ = "a point lies farther than 100000 from its body";
       return false;
     }
     const b2Vec2 q = ToB2(Apply(p));
