@@ -13,6 +13,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioFileInfo.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/ContentJson.h"
 #include "platform/core/Engine.h"
 
 namespace kb {
@@ -39,15 +40,20 @@ int AudioClip::frequency() const { return impl_->info.frequency; }
 int AudioClip::channels() const { return impl_->info.channels; }
 bool AudioClip::HasSamples() const { return impl_->base != nullptr; }
 
+namespace {
+constexpr std::size_t kMaxSoundFileBytes = 256u << 20;  // ten minutes of CD-quality stereo is 100 MiB
+}  // namespace
+
 std::shared_ptr<AudioClip> AudioClip::LoadAsset(Engine& engine, const std::string& contentPath, std::string& error) {
   const std::string file = engine.assets().Resolve(contentPath, &error);
   if (file.empty()) return nullptr;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file + ": the sound file cannot be read";
+  // A regular file of bounded size: a folder or a FIFO named as a clip is refused.
+  std::string text;
+  if (!ReadFileBounded(file, text, error, kMaxSoundFileBytes)) {
+    error += " (a sound file is expected)";
     return nullptr;
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes(text.begin(), text.end());
   std::shared_ptr<AudioClip> clip(new AudioClip());
   clip->impl_->path = contentPath;
   std::string why;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "platform/core/ContentJson.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -19,21 +20,15 @@ Font::~Font() {
 std::shared_ptr<Font> Font::LoadAsset(Engine& engine, const std::string& contentPath, std::string& error) {
   const std::string file = engine.assets().Resolve(contentPath, &error);
   if (file.empty()) return nullptr;
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) {
-    error = file + ": cannot open the font";
+  // One bounded read of a regular file: a folder or a FIFO named as a font is refused.
+  std::string text;
+  if (!ReadFileBounded(file, text, error) || text.empty()) {
+    if (text.empty() && error.empty()) error = file + ": the font file is empty";
     return nullptr;
   }
   auto font = std::make_shared<Font>();
   font->path = contentPath;
-  // One read of the whole file (a character at a time costs milliseconds at start-up).
-  const std::streamoff size = in.tellg();
-  font->bytes_.resize(size > 0 ? static_cast<size_t>(size) : 0);
-  in.seekg(0);
-  if (size <= 0 || !in.read(reinterpret_cast<char*>(font->bytes_.data()), size)) {
-    error = file + ": cannot read the font";
-    return nullptr;
-  }
+  font->bytes_.assign(text.begin(), text.end());
   if (!TTF_WasInit() && TTF_Init() != 0) {
     error = "cannot start the font renderer: " + std::string(TTF_GetError());
     return nullptr;

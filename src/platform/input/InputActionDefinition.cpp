@@ -132,7 +132,9 @@ void ParseInteractions(Fields& f, std::vector<InputInteraction>& out, Problems& 
       Fields inner(v, at, f.where(), problems);
       inner.String("type", type, true, false);
       if (const Json* p = inner.Get("pressPoint")) {
-        if (p->is_number() && p->get<float>() > 0.0f && p->get<float>() <= 1.0f) interaction.pressPoint = p->get<float>();
+        float point = 0.0f;
+        std::string why;
+        if (JsonRead::Float(*p, point, why, 0.0f, 1.0f) && point > 0.0f) interaction.pressPoint = point;
         else problems.Add(inner.At("pressPoint"), f.where(), "pressPoint", "must be a number in 0..1 above 0", false);
       }
       inner.ReportUnknown();
