@@ -10,6 +10,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/ui/TextLabel.h"
 #include "player/PlayerHealth.h"
+#include "support/AllocationCounter.h"
 #include "support/TestGame.h"
 #include "world/GrapplingHook.h"
 #include "world/QuestManager.h"
@@ -98,6 +99,32 @@ TEST(VillageQuestRouteTest, RecordedRunFetchesTheCharmAcrossThePit) {
   const int started = LineIndex(log, "Квест начат."), completed = LineIndex(log, "Quest 'Lost Charm' completed."),
             reported = LineIndex(log, "Квест выполнен.");
   EXPECT_TRUE(started < completed && completed < reported) << started << " " << completed << " " << reported;
+}
+
+}  // namespace
+}  // namespace kb
+
+namespace kb {
+namespace {
+
+// Talking and hanging on the rope are steady states of play: their frames reuse what
+// they have.
+TEST(VillageQuestRouteTest, TalkingAndHangingFramesAllocateNothing) {
+  test::TestGame game{test::TestGameOptions{.seed = 3}};
+  ASSERT_TRUE(game->LoadSceneNow("Village Sandbox"));
+  ASSERT_TRUE(game->input->StartPlayback(std::string(KB_TESTS_DIR) + "/data/village_quest_route.txt"));
+  game.Step(83);  // standing by the weaver, her panel open
+  ASSERT_TRUE(game.Find("Dialogue Panel")->activeSelf());
+  {
+    test::AllocationCounter allocations;
+    game.Step(6);
+    EXPECT_EQ(allocations.Stop(), 0);
+  }
+  game.Step(230 - 89);  // on the rope over the pit
+  ASSERT_TRUE(game.Find("Player")->GetComponent<GrapplingHook>()->IsHooked());
+  test::AllocationCounter allocations;
+  game.Step(30);
+  EXPECT_EQ(allocations.Stop(), 0);
 }
 
 }  // namespace
