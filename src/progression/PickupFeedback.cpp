@@ -3,9 +3,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
-#include "platform/core/Reflection.h"
 #include "platform/graphics/ParticleEffect.h"
 #include "presentation/AudioManager.h"
+#include "screens/PlayerStatusUI.h"
 
 namespace kb::pickup {
 
@@ -13,8 +13,12 @@ void PlaySound(int index) {
   if (AudioManager* audio = AudioManager::instance) audio->PlaySFX(index);
 }
 
-void RefreshStatus(Engine& engine, std::string_view op) {
-  if (Component* status = engine.FindFirstByTypeName("PlayerStatusUI", true)) CallOp(*status, op);
+void RefreshCoins() {
+  if (PlayerStatusUI* status = PlayerStatusUI::instance) status->UpdateCoinsUI();
+}
+
+void RefreshShurikens() {
+  if (PlayerStatusUI* status = PlayerStatusUI::instance) status->UpdateShurikensUI();
 }
 
 void Play(const Ref<ParticleEffect>& effect) {

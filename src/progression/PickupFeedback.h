@@ -3,14 +3,11 @@
 // status display, a particle burst, and the tidy-up of a collected pickup once its
 // sparkles have died down. Each step is skipped when the scene lacks its part.
 
-#include <string_view>
-
 #include "platform/core/Object.h"
 
 namespace kb {
 
 class Component;
-class Engine;
 class Entity;
 class ParticleEffect;
 
@@ -25,8 +22,9 @@ inline constexpr int kRefusedSound = 13;
 inline constexpr float kShellLifetime = 2.5f;
 
 void PlaySound(int index);
-/// Calls `op` ("UpdateCoinsUI", "UpdateShurikensUI") on the status display, if any.
-void RefreshStatus(Engine& engine, std::string_view op);
+/// Refreshes the status display's coins or shurikens, when the scene has one.
+void RefreshCoins();
+void RefreshShurikens();
 void Play(const Ref<ParticleEffect>& effect);
 /// True for a collider of the player (its entity is tagged "Player").
 bool IsPlayer(const Entity& entity);

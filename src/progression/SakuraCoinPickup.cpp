@@ -25,7 +25,7 @@ void SakuraCoinPickup::OnTriggerEnter(Collider& other) {
   if (playerInventory) playerInventory->AddCoins(amount);
   pickup::Play(particleSystem);
   pickup::PlaySound(pickup::kCoinSound);
-  pickup::RefreshStatus(engine(), "UpdateCoinsUI");
+  pickup::RefreshCoins();
   pickup::Consume(*this, sakuraCoinGameObject);
 }
 

@@ -28,7 +28,7 @@ void ShurikenPickup::OnTriggerEnter(Collider& other) {
     inventory.AddShurikens(amount);
     pickup::Play(particleSystem);
     pickup::PlaySound(pickup::kShurikensSound);
-    pickup::RefreshStatus(engine(), "UpdateShurikensUI");
+    pickup::RefreshShurikens();
     pickup::Consume(*this, shurikenGameObject);
     return;
   }
