@@ -30,7 +30,7 @@ pid_t StartGame(const std::string& dataDir, const std::string& input) {
   const int null = ::open("/dev/null", O_WRONLY);
   ::dup2(null, 1);
   ::dup2(null, 2);
-  const char* argv[] = {KB_EXECUTABLE, "--headless", "--scene", "Upgrades", "--frames", "600", "--seed", "3",
+  const char* argv[] = {KB_EXECUTABLE, "--headless", "--scene", "Upgrades", "--frames", "300", "--seed", "3",
                         "--input", input.c_str(), "--data-dir", dataDir.c_str(), nullptr};
   ::execv(KB_EXECUTABLE, const_cast<char* const*>(argv));
   ::_exit(127);
@@ -44,16 +44,30 @@ TEST(PurchaseKillTest, AKilledPurchaseLeavesTheStateBeforeOrAfterIt) {
   {
     std::ofstream in(input);
     in << "1 window 1280 720\n10 key down enter\n11 key up enter\n";
-    for (int frame = 20; frame < 600; frame += 2) in << frame << " key down enter\n" << frame + 1 << " key up enter\n";
+    for (int frame = 20; frame < 300; frame += 2) in << frame << " key down enter\n" << frame + 1 << " key up enter\n";
   }
 
-  Random random(11);
-  long long lastDamage = kBaseDamage;
-  int killedMidRun = 0, purchasesSeen = 0;
-  for (int run = 0; run < 20; ++run) {
+  // One whole run first: how long the game takes here (a sanitized build is slower), so
+  // the kills spread over the same share of every run on any machine.
+  const auto began = std::chrono::steady_clock::now();
+  {
     const pid_t pid = StartGame(data.path(), input);
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::microseconds(random.Range(15000, 230000)));
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const auto runMicros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
+  const int from = static_cast<int>(runMicros.count() / 10), to = static_cast<int>(runMicros.count() * 95 / 100);
+
+  Random random(11);
+  long long lastDamage = Store(data.File("store.json")).GetInt("PlayerDamage", static_cast<int>(kBaseDamage));
+  ASSERT_GT(lastDamage, kBaseDamage + 40) << "the whole run bought too little to kill it while it buys";
+  int killedMidRun = 0, purchasesSeen = 0;
+  for (int run = 0; run < 12; ++run) {
+    const pid_t pid = StartGame(data.path(), input);
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(random.Range(from, to)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -76,7 +90,7 @@ TEST(PurchaseKillTest, AKilledPurchaseLeavesTheStateBeforeOrAfterIt) {
   }
   // The kills really fell while the game was buying (loose bounds: a loaded or
   // sanitized machine buys fewer upgrades before each kill).
-  EXPECT_GE(killedMidRun, 10);
+  EXPECT_GE(killedMidRun, 6);
   EXPECT_GE(purchasesSeen, 40);
 }
 

@@ -62,7 +62,14 @@ std::shared_ptr<void> Assets::GetRaw(std::type_index type, const std::string& pa
     if (Resolve(path, &resolveError).empty()) {
       entry.error = resolveError;
     } else {
-      entry.asset = loader(engine_, path, entry.error);
+      try {
+        entry.asset = loader(engine_, path, entry.error);
+      } catch (const std::exception& ex) {
+        // The loaders read through checked paths; anything that still throws is this
+        // asset's problem, reported like any other, not the end of the game.
+        entry.asset = nullptr;
+        entry.error = Resolve(path) + ": could not be read (" + ex.what() + ")";
+      }
       if (!entry.asset && entry.error.empty()) entry.error = "cannot load " + path;
     }
     it = cache_.emplace(key, std::move(entry)).first;
