@@ -1994,6 +1994,86 @@ def build_props():
     return sh
 
 
+# --- breakables: objects the katana, shurikens and shots break, and their pieces ------
+
+def bamboo_fence():
+    """A short fence of cut bamboo poles lashed to two rails with straw rope."""
+    cv = Canvas(48, 40)
+    poles = ((3, 7), (11, 3), (19, 8), (27, 2), (35, 6), (43, 4))
+    for i, (x, top) in enumerate(poles):
+        M = mat("bmb4", "bmb3", "bmb2") if i % 2 == 0 else mat("bmb3", "bmb2", "bmb1")
+        body = set(m_rect(x - 3, top + 3, 6, 40 - top - 3))
+        # a slanted cut on top, showing the hollow
+        body |= set(m_poly([(x - 3, top + 3), (x + 3, top), (x + 3, top + 4), (x - 3, top + 4)]))
+        paint(cv, body, M)
+        cv.set(x, top + 2, C["hay1"])
+        cv.set(x + 1, top + 1, C["hay1"])
+        for y in range(top + 11 + i % 3, 40, 13):
+            fill(cv, m_rect(x - 3, y, 6, 1), C["bmb1"])
+            fill(cv, m_rect(x - 2, y + 1, 4, 1), C["bmb4"])
+    for y in (13, 29):
+        paint(cv, m_rect(0, y, 48, 3), mat("bmb3", "bmb2", "bmb1"))
+        for (x, _) in poles:
+            for k in range(3):
+                cv.set(x - 1 + k, y - 1 + k, C["hay3"] if k % 2 == 0 else C["hay2"])
+                cv.set(x + 1 - k, y - 1 + k, C["hay2"])
+    cv.outline()
+    return cv
+
+
+def stave(i):
+    """A barrel stave, bent, with a bit of iron hoop on some."""
+    cv = Canvas(10, 16)
+    bends = (1.5, -1.2, 0.8)
+    b = bends[i]
+    pts = [(3 + b, 1), (6 + b, 1), (7, 8), (6 - b * 0.3, 15), (3 - b * 0.3, 15), (2, 8)]
+    paint(cv, m_poly(pts), WOOD_L)
+    if i != 1:
+        fill(cv, m_rect(2, 5, 6, 1), C["stl1"])
+        fill(cv, m_rect(2, 6, 6, 1), C["blk3"])
+    cv.outline()
+    return cv
+
+
+def bamboo_shard(i):
+    """A split length of bamboo with a sharp end."""
+    cv = Canvas(14, 8)
+    lengths = (12, 9, 7)
+    L = lengths[i]
+    pts = [(1, 2), (L - 2, 2), (L, 4), (L - 2, 6), (1, 6)]
+    paint(cv, m_poly(pts), mat("bmb4", "bmb3", "bmb2"))
+    fill(cv, m_rect(2, 4, max(2, L - 5), 1), C["bmb1"])
+    if i == 0:
+        fill(cv, m_rect(5, 2, 1, 5), C["bmb1"])
+    cv.outline()
+    return cv
+
+
+def chip(i):
+    """Small splinters and chips that fly with the larger pieces."""
+    cv = Canvas(6, 6)
+    shapes = [[(0, 1), (5, 0), (4, 3), (1, 4)], [(1, 0), (4, 1), (3, 5), (0, 4)]]
+    paint(cv, m_poly(shapes[i]), WOOD_L if i == 0 else mat("bmb3", "bmb2", "bmb1"))
+    cv.outline()
+    return cv
+
+
+def build_breakables():
+    sh = Sheet("breakables", max_width=256)
+    sh.add("crate", crate())
+    sh.add("barrel", barrel())
+    sh.add("bamboo_fence", bamboo_fence())
+    for i in range(3):
+        sh.add("crate_piece_%d" % i, debris(i), (0.5, 0.5))
+    for i in range(3):
+        sh.add("barrel_stave_%d" % i, stave(i), (0.5, 0.5))
+    for i in range(3):
+        sh.add("bamboo_shard_%d" % i, bamboo_shard(i), (0.5, 0.5))
+    sh.add("wood_chip", chip(0), (0.5, 0.5))
+    sh.add("bamboo_chip", chip(1), (0.5, 0.5))
+    return sh
+
+
 def warrior_set_villager():
     out = []
     for i in range(4):
@@ -3291,7 +3371,7 @@ def build_village():
 # === more sheets are inserted above this line ===
 
 SHEETS = [build_ninja, build_tiles, build_enemies, build_props, build_pickups, build_fx, build_ui, build_backgrounds,
-          build_menu, build_intro, build_swordsman, build_walker, build_village]
+          build_menu, build_intro, build_swordsman, build_walker, build_village, build_breakables]
 # --------------------------------------------------------------------------------------
 
 

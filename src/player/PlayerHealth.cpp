@@ -10,6 +10,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "player/Checkpoint.h"
+#include "player/PlayerAttacking.h"
 #include "player/PlayerMovement.h"
 #include "presentation/AudioManager.h"
 #include "screens/PlayerDeathUI.h"
@@ -90,7 +91,7 @@ void PlayerHealth::Die() {
     animator->SetBool("isAttacking", false);
   }
   isPlayerAlive = false;
-  if (Component* attacking = entity().GetComponentByTypeName("PlayerAttacking")) attacking->SetEnabled(false);
+  if (PlayerAttacking* attacking = GetComponent<PlayerAttacking>()) attacking->SetEnabled(false);
   if (AudioSource* audio = audio_.Get(); audio && deathSFX) audio->PlayOneShot(deathSFX);
   if (PhysicsBody* body = body_.Get()) {
     body->SetBodyType(BodyType::Static);
@@ -129,7 +130,7 @@ void PlayerHealth::ResetPlayerState() {
   currentHealth = MaxHealth();
   if (PlayerMovement* movement = GetComponent<PlayerMovement>()) movement->SetEnabled(true);
   if (CapsuleCollider* capsule = capsule_.Get()) capsule->SetEnabled(true);
-  if (Component* attacking = entity().GetComponentByTypeName("PlayerAttacking")) attacking->SetEnabled(true);
+  if (PlayerAttacking* attacking = GetComponent<PlayerAttacking>()) attacking->SetEnabled(true);
   if (PhysicsBody* body = body_.Get()) {
     body->SetBodyType(BodyType::Dynamic);
     body->SetVelocity({0.0f, 0.0f});
