@@ -6,7 +6,7 @@
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/physics/PhysicsBody.h"
 #include "player/PlayerMovement.h"
-#include "presentation/SharedSounds.h"
+#include "presentation/AudioManager.h"
 
 namespace kb {
 
@@ -29,7 +29,7 @@ void Destructible::OnFirstFrame() {
 }
 
 void Destructible::GetDamage(int damage) {
-  PlaySharedSound(engine(), kHitSoundIndex);
+  if (AudioManager* audio = AudioManager::instance) audio->PlaySFX(kHitSoundIndex);
   if (PlayerMovement* p = player.Get()) playerFacing = p->entity().localScale().x;
   health -= damage;
   if (PhysicsBody* body = rigidbody2D.Get()) body->SetVelocity({playerFacing * throwForce.x, throwForce.y});
@@ -37,7 +37,7 @@ void Destructible::GetDamage(int damage) {
   if (flash_ != 0) StopRoutine(flash_);
   flash_ = StartRoutine(Flash());
   if (health <= 0) {
-    PlaySharedSound(engine(), kBreakSoundIndex);
+    if (AudioManager* audio = AudioManager::instance) audio->PlaySFX(kBreakSoundIndex);
     // The pieces fly once, even when two killing blows land in the same frame.
     if (debrisPrefab && !entity().IsRemoved()) engine().Instantiate(*debrisPrefab, entity().Position(), entity().Rotation());
     engine().Remove(entity());

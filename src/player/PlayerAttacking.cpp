@@ -1,6 +1,7 @@
 #include "player/PlayerAttacking.h"
 
 #include "enemies/Destructible.h"
+#include "enemies/EnemyHealth.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -9,7 +10,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "player/PlayerHealth.h"
-#include "presentation/SharedSounds.h"
+#include "presentation/AudioManager.h"
 #include "progression/PlayerStats.h"
 
 namespace kb {
@@ -97,7 +98,7 @@ void PlayerAttacking::PlayHitParticles() {
 }
 
 void PlayerAttacking::PerformAttack() {
-  PlayRandomKatanaSound(engine());
+  if (AudioManager* audio = AudioManager::instance) audio->PlayRandomKatanaSFX();
   if (!engine().physics) return;
   const Entity* point = hitPoint.Get();
   const Vec2 centre = point ? point->Position() : entity().Position();
@@ -113,9 +114,9 @@ void PlayerAttacking::PerformAttack() {
       PlayHitParticles();
       destructible->GetDamage(StoredDamage());
     }
-    if (Component* enemy = target.GetComponentByTypeName("EnemyHealth")) {
+    if (EnemyHealth* enemy = target.GetComponent<EnemyHealth>()) {
       PlayHitParticles();
-      CallOp(*enemy, "GetDamage", StoredDamage());
+      enemy->GetDamage(StoredDamage());
     }
   }
 }

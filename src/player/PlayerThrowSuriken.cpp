@@ -5,7 +5,7 @@
 #include "platform/core/Template.h"
 #include "platform/graphics/Animator.h"
 #include "player/Suriken.h"
-#include "presentation/SharedSounds.h"
+#include "presentation/AudioManager.h"
 #include "progression/PlayerInventory.h"
 
 namespace kb {
@@ -57,7 +57,7 @@ void PlayerThrowSuriken::SpawnSuriken() {
   const Vec2 position = spawn ? spawn->Position() : entity().Position();
   const float rotation = spawn ? spawn->Rotation() : entity().Rotation();
   Entity* shuriken = engine().Instantiate(*surikenPrefab, position, rotation);
-  PlaySharedSound(engine(), kThrowSoundIndex);
+  if (AudioManager* audio = AudioManager::instance) audio->PlaySFX(kThrowSoundIndex);
   playerInventory->RemoveShurikens(1);
   if (Component* status = engine().FindFirstByTypeName("PlayerStatusUI", true)) CallOp(*status, "UpdateShurikensUI");
   if (playerInventory->surikenCurrentQty <= 0 && animator_) animator_->ResetTrigger(IsThrowingSuriken);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "enemies/Destructible.h"
+#include "enemies/EnemyHealth.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/Collider.h"
@@ -37,7 +38,7 @@ int Suriken::StoredDamage() const {
 void Suriken::OnTriggerEnter(Collider& other) {
   Entity& target = other.entity();
   if (!enemyLayers.Contains(target.layer())) return;
-  if (Component* enemy = target.GetComponentByTypeName("EnemyHealth")) CallOp(*enemy, "GetDamage", StoredDamage());
+  if (EnemyHealth* enemy = target.GetComponent<EnemyHealth>()) enemy->GetDamage(StoredDamage());
   if (Destructible* destructible = target.GetComponent<Destructible>()) destructible->GetDamage(StoredDamage());
   engine().Remove(entity());
 }

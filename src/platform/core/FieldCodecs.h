@@ -172,13 +172,9 @@ struct FieldCodec<std::vector<T>> {
     bool ok = true;
     for (size_t i = 0; i < v.size(); ++i) {
       ctx.field = field + "[" + std::to_string(i) + "]";
-      // Loaded in place: a reference resolved later keeps the address of its element
-      // (the reserve above keeps the elements where they are).
-      out.emplace_back();
-      if (!FieldCodec<T>::Load(out.back(), v[i], ctx)) {
-        out.pop_back();
-        ok = false;
-      }
+      T element{};
+      if (FieldCodec<T>::Load(element, v[i], ctx)) out.push_back(std::move(element));
+      else ok = false;
     }
     ctx.field = field;
     return ok;
