@@ -7,6 +7,7 @@
 #include "player/Suriken.h"
 #include "presentation/AudioManager.h"
 #include "progression/PlayerInventory.h"
+#include "screens/PlayerStatusUI.h"
 
 namespace kb {
 
@@ -59,7 +60,7 @@ void PlayerThrowSuriken::SpawnSuriken() {
   Entity* shuriken = engine().Instantiate(*surikenPrefab, position, rotation);
   if (AudioManager* audio = AudioManager::instance) audio->PlaySFX(kThrowSoundIndex);
   playerInventory->RemoveShurikens(1);
-  if (Component* status = engine().FindFirstByTypeName("PlayerStatusUI", true)) CallOp(*status, "UpdateShurikensUI");
+  if (PlayerStatusUI* status = PlayerStatusUI::instance) status->UpdateShurikensUI();
   if (playerInventory->surikenCurrentQty <= 0 && animator_) animator_->ResetTrigger(IsThrowingSuriken);
   if (!shuriken) return;
   if (Suriken* flight = shuriken->GetComponent<Suriken>())

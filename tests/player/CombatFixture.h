@@ -34,6 +34,7 @@ class CombatFixture {
          "sfx": [null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null],
          "katanaSFX": ["./Swing"]}],
        "children": [{"name": "Swing", "components": [{"type": "AudioSource", "clip": "sounds/sword_swing_0.wav"}]}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [{"template": "templates/status_ui.json"}]},
       {"name": "Ground", "layer": "Ground", "position": [0, -0.5],
        "components": [{"type": "BoxCollider", "size": [200, 1]}]},
       {"template": "templates/player.json", "position": [0, 0.68], "overrides": )" +

@@ -9,6 +9,7 @@
 #include "player/Suriken.h"
 #include "progression/PlayerInventory.h"
 #include "progression/PlayerStats.h"
+#include "platform/ui/TextLabel.h"
 
 namespace kb {
 namespace {
@@ -40,6 +41,7 @@ TEST(PlayerThrowSurikenTest, TheLastShurikenLeavesTheStockEmptyAndTheNextPressDo
   EXPECT_EQ(f.throwing->playerInventory->surikenCurrentQty, 0);
   EXPECT_EQ(f.game->store().GetInt(PlayerInventory::ShurikensKey, -1), 0);
   EXPECT_EQ(f.Sfx(), (std::vector<int>{11}));
+  EXPECT_EQ(f.game->FindPath("Canvas/Player Status/Shurikens/Value")->GetComponent<TextLabel>()->text, "0 / 10");
 
   f.game.StepSeconds(0.5f);
   f.Tap(KeyCode::T);
