@@ -165,7 +165,7 @@ TEST_F(RemovalTest, OnRemoveRunsOnceHoweverTheRemovalIsAskedFor) {
     game.Step(1);
     EXPECT_EQ(removals, 1);
     EXPECT_EQ(game->FindEntity("E"), nullptr);
-    game->Remove(parent);
+    if (Entity* p = game->FindEntity("Parent")) game->Remove(*p);
     game.Step(1);
   }
 }
