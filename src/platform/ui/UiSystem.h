@@ -109,9 +109,16 @@ class UiSystem : public EngineService {
   struct PointerState;
 
  private:
+  // The frame, the devices and the looks (UiSystem.cpp).
   const InputDevices* Devices() const;
   void SendVirtual(const InputEvent& e);
+  void ApplyStates();
+  // The layout (UiLayout.cpp).
   Vec2 ToCanvas(const Node& node, Vec2 screenPoint) const;
+  void LayoutIfDirty() {
+    if (dirty_) Layout();
+  }
+  // The pointers (UiPointers.cpp).
   int HitTest(Vec2 screenPoint) const;
   Entity* Receiver(int node) const;
   void HandlePointers();
@@ -121,19 +128,17 @@ class UiSystem : public EngineService {
   void ReleaseTouchControl(PointerState& state);
   void ReleaseAll();
   void UpdateHover();
+  // Keyboard and gamepad navigation (UiNavigation.cpp).
   void UpdateNavigation();
   void MoveFocus(Vec2 direction);
   void Cancel();
   void ValidateFocus();
   Selectable* DefaultFocus() const;
-  void ApplyStates();
+  // The drawing (UiDraw.cpp).
   void BuildDrawList();
   void SubmitToOverlay();
   void DrawText(ScreenOverlay& overlay, const UiDrawCommand& command);
   std::shared_ptr<Font> FontFor(const std::string& path);
-  void LayoutIfDirty() {
-    if (dirty_) Layout();
-  }
 
   Engine& engine_;
   std::vector<Canvas*> canvases_;
