@@ -53,6 +53,7 @@ class LogTest : public ::testing::Test {
 
 TEST_F(LogTest, ARunOfIdenticalLinesIsWrittenOnceWithItsCountButHeardInFull) {
   const std::string file = dir.File("game.log"), console = dir.File("console.txt");
+  Log::FlushRepeats();  // a run held back by an earlier test ends before the redirect
   LogCapture capture;
   {
     StderrToFile redirect(console);
