@@ -13,16 +13,19 @@ KB_REFLECT(ChaptersMenu) {
   t.Field("levelsPerChapter", &ChaptersMenu::levelsPerChapter);
 }
 
+// Reported as the menu loads, so a chapter select that starts hidden is caught by the
+// content check too.
+void ChaptersMenu::OnCreate() {
+  if (levelsPerChapter > 0) return;
+  const int scene = engine().ActiveSceneIndex();
+  const std::string file = scene >= 0 ? engine().project().scenes[static_cast<size_t>(scene)].file
+                                      : engine().ActiveSceneName();
+  Log::Error(file + ": entity '" + entity().Path() + "', component 'ChaptersMenu', field 'levelsPerChapter': " +
+             std::to_string(levelsPerChapter) + " is not a positive number of levels; taken as 1");
+}
+
 void ChaptersMenu::OnFirstFrame() {
-  int perChapter = levelsPerChapter;
-  if (perChapter <= 0) {
-    const int scene = engine().ActiveSceneIndex();
-    const std::string file = scene >= 0 ? engine().project().scenes[static_cast<size_t>(scene)].file
-                                        : engine().ActiveSceneName();
-    Log::Error(file + ": entity '" + entity().Path() + "', component 'ChaptersMenu', field 'levelsPerChapter': " +
-               std::to_string(levelsPerChapter) + " is not a positive number of levels; taken as 1");
-    perChapter = 1;
-  }
+  const int perChapter = levelsPerChapter > 0 ? levelsPerChapter : 1;
   const int unlocked = engine().store().GetInt(kUnlockedLevelKey, 1);
   const int lastOpen = (unlocked - 1) / perChapter;
   for (size_t i = 0; i < chapterButtons.size(); ++i)

@@ -16,6 +16,7 @@ class ChaptersMenu : public Component {
   std::vector<Ref<Button>> chapterButtons;
   int levelsPerChapter = 10;
 
+  void OnCreate() override;
   void OnFirstFrame() override;
 };
 

@@ -228,13 +228,14 @@ TEST(ChaptersMenuTest, AChapterOpensWithItsFirstLevel) {
 
 // ---- the content check -----------------------------------------------------------------
 
-TEST(LevelOrderCheckTest, ALevelOutOfPlaceAndABrokenChapterSelectFailTheCheck) {
+TEST(LevelOrderCheckTest, ALevelOutOfPlaceAndAHiddenBrokenChapterSelectFailTheCheck) {
   test::TempDir dir;
   namespace fs = std::filesystem;
   fs::create_directories(dir.path() + "/scenes");
   std::ofstream(dir.File("scenes/empty.json")) << R"({"entities": []})";
   std::ofstream(dir.File("scenes/chapters.json"))
-      << R"({"entities": [{"name": "Chapters", "components": [{"type": "ChaptersMenu", "levelsPerChapter": 0}]}]})";
+      << R"({"entities": [{"name": "Chapters", "active": false,
+                           "components": [{"type": "ChaptersMenu", "levelsPerChapter": 0}]}]})";
   std::ofstream(dir.File("project.json")) << R"({"scenes": [
       {"name": "Main Menu", "file": "scenes/chapters.json"},
       {"name": "Level 1", "file": "scenes/empty.json"},
