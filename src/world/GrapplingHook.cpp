@@ -15,6 +15,7 @@
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UiSystem.h"
+#include "player/PlayerMovement.h"
 
 namespace kb {
 
@@ -24,6 +25,7 @@ KB_REFLECT(GrapplingHook) {
   t.Field("mask", &GrapplingHook::mask);
   t.Field("hookSprite", &GrapplingHook::hookSprite);
   t.Field("hookSFX", &GrapplingHook::hookSFX);
+  t.Field("swingControl", &GrapplingHook::swingControl);
 }
 
 void GrapplingHook::OnFirstFrame() {
@@ -78,6 +80,31 @@ void GrapplingHook::OnFrame() {
     Release();
     pointer_ = kNoPointer;
   }
+  if (IsHooked()) KeepSwing();
+}
+
+void GrapplingHook::OnPhysicsStep() {
+  if (!IsHooked() || !engine().physics) return;
+  if (const PhysicsBody* body = GetComponent<PhysicsBody>()) {
+    stepStart_ = body->Position();
+    stepIndex_ = engine().physics->StepCount();
+  }
+}
+
+// Running sets the ninja's speed outright each frame, which on a rope would pump the
+// swing until the ninja hangs level with the anchor. In the air the swing's own speed
+// (what the last step moved it) is kept, and running only leans on it.
+void GrapplingHook::KeepSwing() {
+  PhysicsBody* body = GetComponent<PhysicsBody>();
+  const PlayerMovement* movement = GetComponent<PlayerMovement>();
+  const float dt = engine().project().fixedTimeStep;
+  if (!body || !movement || movement->isOnGround || !engine().physics || dt <= 0.0f) return;
+  if (engine().physics->StepCount() != stepIndex_ + 1) return;  // no step since, or not one on the rope
+  const float swingX = (body->Position().x - stepStart_.x) / dt;
+  const float runX = body->Velocity().x;
+  const float control = Clamp(swingControl, 0.0f, 1.0f);
+  body->SetVelocity({swingX + (runX - swingX) * control, body->Velocity().y});
+  stepIndex_ = 0;
 }
 
 void GrapplingHook::Shoot(Vec2 screenPoint) {

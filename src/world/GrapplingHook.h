@@ -5,6 +5,7 @@
 // to the anchor and the hook shows there, until the pointer lifts. A press that lands
 // on the on-screen controls or any other widget belongs to the UI and never shoots.
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/Component.h"
@@ -42,12 +43,17 @@ class GrapplingHook : public Component {
   Ref<Collider> playerCollider;
   /// Played through the player's AudioSource when a shot holds.
   std::shared_ptr<AudioClip> hookSFX;
+  /// In the air on the rope, the share of the gap between the swing's speed and the
+  /// running speed that running closes each frame (0..1): the swing keeps its momentum
+  /// and running pumps it, instead of carrying the ninja up level with the anchor.
+  float swingControl = 0.15f;
 
   /// True while the ninja hangs from a surface.
   bool IsHooked() const;
 
   void OnFirstFrame() override;
   void OnFrame() override;
+  void OnPhysicsStep() override;
   void OnDisable() override;
 
  private:
@@ -55,9 +61,12 @@ class GrapplingHook : public Component {
   void Shoot(Vec2 screenPoint);
   void Release();
   Vec2 Origin() const;
+  void KeepSwing();
 
   static constexpr int kNoPointer = -1000;
   int pointer_ = kNoPointer;  // the pointer that shot the rope, while it is held
+  Vec2 stepStart_;             // the ninja before the last physics step on the rope
+  std::uint64_t stepIndex_ = 0;
 };
 
 }  // namespace kb

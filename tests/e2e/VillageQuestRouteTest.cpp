@@ -1,12 +1,13 @@
 // The village sandbox played headless from a recorded input file with a fixed seed: the
-// ninja talks to the weaver, takes her quest, swings over the pit on the grappling hook,
-// fetches the charm, swings back and returns it.
+// ninja talks to the weaver, takes her quest, jumps into the pit and swings over it on the
+// grappling hook, fetches the charm, swings back and returns it.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/graphics/Camera.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/TextLabel.h"
 #include "player/PlayerHealth.h"
@@ -44,7 +45,10 @@ TEST(VillageQuestRouteTest, RecordedRunFetchesTheCharmAcrossThePit) {
     game.Step();
     ASSERT_TRUE(player) << "the scene restarted at frame " << frame << " (the ninja fell)";
     const Vec2 p = player->Position();
-    if (trace) std::printf("frame %d: %.2f %.2f hooked %d\n", frame, p.x, p.y, hook->IsHooked());
+    if (trace) {
+      const Vec2 c = Camera::Main(game.engine())->entity().Position();
+      std::printf("frame %d: %.2f %.2f camera %.2f %.2f hooked %d\n", frame, p.x, p.y, c.x, c.y, hook->IsHooked());
+    }
     if (p.x > 22.0f && p.x < 35.0f) lowestOverPit = std::min(lowestOverPit, p.y);
     switch (frame) {
       case 2:  // the farmer turns to the ninja standing left of him...
@@ -66,7 +70,7 @@ TEST(VillageQuestRouteTest, RecordedRunFetchesTheCharmAcrossThePit) {
         break;
       case 390:  // landed beyond the pit, short of the charm
         EXPECT_GT(p.x, 36.0f);
-        EXPECT_NEAR(p.y, 4.65f, 0.05f);
+        EXPECT_NEAR(p.y, 5.65f, 0.05f);
         EXPECT_TRUE(charm->activeSelf());
         break;
       case 410:
@@ -78,7 +82,7 @@ TEST(VillageQuestRouteTest, RecordedRunFetchesTheCharmAcrossThePit) {
         break;
       case 689:  // back at the weaver, who thanks the ninja
         EXPECT_LT(p.x, 15.5f);
-        EXPECT_NEAR(p.y, 4.65f, 0.05f);
+        EXPECT_NEAR(p.y, 5.65f, 0.05f);
         EXPECT_EQ(text->GetText(),
                   "My mother's charm! You brought it back. Thank you, kind ninja.");
         break;
@@ -88,7 +92,9 @@ TEST(VillageQuestRouteTest, RecordedRunFetchesTheCharmAcrossThePit) {
   }
   EXPECT_TRUE(hookedGoing);
   EXPECT_TRUE(hookedComing);
-  EXPECT_GT(lowestOverPit, 2.2f);  // the spikes' tips are at 1.4, the ninja's feet 0.65 below its middle
+  // Jumping in, the ninja swings over the pit without sinking below the ground on either
+  // side (the spikes' tips are at 1.4).
+  EXPECT_GT(lowestOverPit, 5.0f);
   EXPECT_TRUE(player->GetComponent<PlayerHealth>()->isPlayerAlive);
 
   const LogCapture& log = game.log();

@@ -74,9 +74,15 @@ TEST(GrapplingHookTest, AShotThatHoldsHangsTheNinjaUntilTheButtonLifts) {
   ASSERT_TRUE(g.hook->currentHook);
   EXPECT_NEAR(g.hook->currentHook->Position().x, bite.x, 1e-4f);
 
-  // Running away on the rope: it holds the ninja within its length and follows it.
+  // Running away on the rope: it holds the ninja within its length and follows it, and
+  // swings it like a pendulum rather than carrying it up level with the anchor.
   g.p.Key(KeyCode::D, true);
-  g.p.Step(60);
+  float highest = -100.0f;
+  for (int i = 0; i < 60; ++i) {
+    g.p.Step();
+    highest = std::max(highest, g.p.player->Position().y);
+  }
+  EXPECT_LT(highest, bite.y - 2.0f);
   const Vec2 now = g.p.player->Position();
   EXPECT_LE(std::hypot(now.x - bite.x, now.y - bite.y), g.joint->Distance() + 0.05f);
   EXPECT_LT(now.x, 6.0f);  // free, a second of running goes 7 units
