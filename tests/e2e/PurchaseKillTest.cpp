@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -58,21 +59,28 @@ TEST(PurchaseKillTest, AKilledPurchaseLeavesTheStateBeforeOrAfterIt) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   const auto runMicros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
-  const int from = static_cast<int>(runMicros.count() / 10), to = static_cast<int>(runMicros.count() * 95 / 100);
+  const int from = static_cast<int>(runMicros.count() / 10);
+  int to = static_cast<int>(runMicros.count() * 95 / 100);
 
   Random random(11);
   long long lastDamage = Store(data.File("store.json")).GetInt("PlayerDamage", static_cast<int>(kBaseDamage));
   ASSERT_GT(lastDamage, kBaseDamage + 40) << "the whole run bought too little to kill it while it buys";
   int killedMidRun = 0, purchasesSeen = 0;
-  for (int run = 0; run < 12; ++run) {
+  // Until ten kills fell while the game ran (a loaded machine's runs vary in length: a
+  // run that ended by itself narrows the window of the next kills).
+  for (int run = 0; run < 40 && killedMidRun < 10; ++run) {
     const pid_t pid = StartGame(data.path(), input);
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::microseconds(random.Range(from, to)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    if (WIFSIGNALED(status)) ++killedMidRun;
-    else ASSERT_EQ(WEXITSTATUS(status), 0) << "the game failed on its own in run " << run;
+    if (WIFSIGNALED(status)) {
+      ++killedMidRun;
+    } else {
+      ASSERT_EQ(WEXITSTATUS(status), 0) << "the game failed on its own in run " << run;
+      to = std::max(from + 1000, to * 3 / 4);
+    }
 
     LogCapture log;
     Store store(data.File("store.json"));
@@ -90,7 +98,7 @@ TEST(PurchaseKillTest, AKilledPurchaseLeavesTheStateBeforeOrAfterIt) {
   }
   // The kills really fell while the game was buying (loose bounds: a loaded or
   // sanitized machine buys fewer upgrades before each kill).
-  EXPECT_GE(killedMidRun, 6);
+  EXPECT_GE(killedMidRun, 10);
   EXPECT_GE(purchasesSeen, 40);
 }
 
