@@ -30,6 +30,8 @@ KB_REFLECT(PlayerAttacking) {
   t.Op("PerformAttack", &PlayerAttacking::PerformAttack);
   t.Op("ResetAttack", &PlayerAttacking::ResetAttack);
   t.Op("SetPlayerDamage", &PlayerAttacking::SetPlayerDamage);
+  t.Op("SetHayStackDamage", &PlayerAttacking::SetHayStackDamage);
+  t.Op("ClearHayStackDamage", &PlayerAttacking::ClearHayStackDamage);
 }
 
 void PlayerAttacking::OnCreate() {
@@ -88,6 +90,7 @@ void PlayerAttacking::ResetAttack() {
 }
 
 int PlayerAttacking::StoredDamage() const {
+  if (inHayStack_) return hayStackDamage_;
   return engine().store().GetInt(PlayerStats::DamageKey, playerStats ? playerStats->damage : 0);
 }
 
@@ -121,7 +124,17 @@ void PlayerAttacking::PerformAttack() {
   }
 }
 
-int PlayerAttacking::GetPlayerDamage() const { return playerStats ? playerStats->damage : 0; }
+int PlayerAttacking::GetPlayerDamage() const {
+  if (inHayStack_) return hayStackDamage_;
+  return playerStats ? playerStats->damage : 0;
+}
+
+void PlayerAttacking::SetHayStackDamage(int damageAmount) {
+  hayStackDamage_ = damageAmount;
+  inHayStack_ = true;
+}
+
+void PlayerAttacking::ClearHayStackDamage() { inHayStack_ = false; }
 
 void PlayerAttacking::SetPlayerDamage(int damageAmount) {
   if (playerStats) playerStats->damage = damageAmount;

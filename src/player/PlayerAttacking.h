@@ -38,9 +38,16 @@ class PlayerAttacking : public Component {
   void Attack();
   void PerformAttack();
   void ResetAttack();
+  /// What a strike deals now: the hay stack's damage while the ninja stands in one,
+  /// else the player's own.
   int GetPlayerDamage() const;
   /// Sets the damage in the shared stats and in the store, and saves it.
   void SetPlayerDamage(int damageAmount);
+  /// A hay stack's damage for the strikes from now on until ClearHayStackDamage. It is
+  /// held here only and never saved, so the stored damage stays the player's own
+  /// whatever happens while the ninja is inside (a restart, a quit, a crash).
+  void SetHayStackDamage(int damageAmount);
+  void ClearHayStackDamage();
 
   void OnCreate() override;
   void OnEnable() override;
@@ -56,6 +63,8 @@ class PlayerAttacking : public Component {
   Animator* animator_ = nullptr;
   Ref<PlayerHealth> health_;
   std::vector<Collider*> hits_;
+  int hayStackDamage_ = 0;
+  bool inHayStack_ = false;
 };
 
 }  // namespace kb
