@@ -318,7 +318,7 @@ int main(int argc, char** argv) {
           const fs::path file = data / "fuzz_store.json";
           std::ofstream(file, std::ios::binary | std::ios::trunc) << input;
           kb::Store store(file.string());
-          store.SetInt("PlayerCoins", store.GetInt("PlayerCoins", 0) + 1);
+          store.SetInt("FuzzWrites", store.GetInt("FuzzWrites", 0) == 1 ? 2 : 1);
           store.Flush();
           for (const auto& e : fs::directory_iterator(data))  // the files moved aside
             if (e.path().filename().string().starts_with("fuzz_store.json.")) fs::remove(e.path());
