@@ -11,6 +11,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
 #include "player/PlayerHealth.h"
 #include "player/PlayerMovement.h"
 #include "screens/DeathScreenManager.h"
@@ -222,6 +224,39 @@ TEST(InLevelScreensTest, TheKeysThatWorkAScreenNeitherJumpNorWaitForPlayToResume
   l.Tap(KeyCode::Space);
   l.game.Step(10);
   EXPECT_GT(player->Position().y, groundY + 0.5f) << "a new press jumps";
+}
+
+// The screens' buttons work with a pointer too: the mouse resumes from the pause screen,
+// a finger restarts from the death screen.
+TEST(InLevelScreensTest, TheMouseAndAFingerPressTheScreensButtons) {
+  Level l;
+  l.game->ui->SetScreenSizeOverride({1280.0f, 720.0f});
+  l.game->input->QueueEvent(InputEvent::Of(InputEventType::WindowSize, 0, 1280, 720));
+  auto centre = [&](const std::string& path) {
+    const Rect r = l.game->FindPath(path)->GetComponent<UiRect>()->ScreenRect();
+    return Vec2{r.x + r.w / 2, r.y + r.h / 2};
+  };
+  l.pause->PauseGame();
+  l.game.Step(2);
+  const Vec2 resume = centre("Screens/Pause Screen/Panel/Resume");
+  l.game->input->QueueEvent(InputEvent::Of(InputEventType::MouseMove, 0, resume.x, resume.y));
+  l.game->input->QueueEvent(InputEvent::Of(InputEventType::MouseButtonDown, 0));
+  l.game.Step();
+  l.game->input->QueueEvent(InputEvent::Of(InputEventType::MouseButtonUp, 0));
+  l.game.Step();
+  EXPECT_FALSE(l.Shown("Pause Screen"));
+  EXPECT_EQ(l.game->timeScale(), 1.0f);
+
+  Ref<Entity> oldPlayer = l.game.Find("Player");
+  l.Die();
+  ASSERT_TRUE(l.Shown("Death Screen"));
+  const Vec2 restart = centre("Screens/Death Screen/Panel/Restart");
+  l.game->input->QueueEvent(InputEvent::Of(InputEventType::TouchDown, 3, restart.x / 1280, restart.y / 720));
+  l.game.Step();
+  l.game->input->QueueEvent(InputEvent::Of(InputEventType::TouchUp, 3, restart.x / 1280, restart.y / 720));
+  l.game.Step(2);
+  EXPECT_FALSE(oldPlayer) << "the level was started over";
+  EXPECT_EQ(l.game->timeScale(), 1.0f);
 }
 
 // The hurt cooldown stands for any wait on game time: a slow-motion wait does not run on
