@@ -95,6 +95,31 @@ TEST(DeathScreenTest, DyingTwiceInOneVisitOpensTheScreenAgain) {
   EXPECT_FALSE(l.RespawnButton()->activeSelf());
 }
 
+struct PointCase {
+  const char* name;
+  Vec3 point;
+  bool offered;
+};
+
+class RespawnOfferTest : public ::testing::TestWithParam<PointCase> {};
+
+// The respawn button shows when the respawn point lies at least 1e-5 from the origin: a
+// checkpoint placed exactly at the origin counts as none.
+TEST_P(RespawnOfferTest, TheButtonShowsOnlyForAPointAwayFromTheOrigin) {
+  Level l;
+  Checkpoint::LastCheckpointPosition = GetParam().point;
+  l.DeathScreen()->SetActive(true);
+  EXPECT_EQ(l.RespawnButton()->activeSelf(), GetParam().offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, RespawnOfferTest,
+                         ::testing::Values(PointCase{"Origin", {0, 0, 0}, false},
+                                           PointCase{"AHairFromTheOrigin", {1e-6f, 0, 0}, false},
+                                           PointCase{"JustFarEnough", {0, 1e-5f, 0}, true},
+                                           PointCase{"NegativeSide", {-3, 0, 0}, true},
+                                           PointCase{"ALantern", {17, 4.7f, 0}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The respawn point is one value for the whole game. A level without checkpoints must not
 // offer a respawn at the point another level left.
 TEST(DeathScreenTest, ALevelWithoutCheckpointsForgetsThePointAnotherLevelLeft) {
