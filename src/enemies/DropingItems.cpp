@@ -15,7 +15,12 @@ constexpr int kPushYMin = 2, kPushYEnd = 8;
 
 KB_REFLECT(DropingItems) {
   t.Field("lootItems", &DropingItems::lootItems);
+  t.Field("dropOnFirstFrame", &DropingItems::dropOnFirstFrame);
   t.Op("DropLoot", &DropingItems::DropLoot);
+}
+
+void DropingItems::OnFirstFrame() {
+  if (dropOnFirstFrame) DropLoot();
 }
 
 void DropingItems::DropLoot() {

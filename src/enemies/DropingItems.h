@@ -14,8 +14,11 @@ class Template;
 class DropingItems : public Component {
  public:
   std::vector<std::shared_ptr<Template>> lootItems;
+  /// Drops the loot as soon as the carrier appears: for the pieces a broken crate leaves.
+  bool dropOnFirstFrame = false;
 
   void DropLoot();
+  void OnFirstFrame() override;
 };
 
 }  // namespace kb

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 
+#include "enemies/Destructible.h"
 #include "platform/core/Engine.h"
 #include "platform/graphics/ParticleEffect.h"
 #include "platform/physics/BoxCollider.h"
@@ -190,6 +191,31 @@ TEST(HealingShrineTest, FillsAWoundedPlayerOnEveryVisitAndIsSilentAtFullHealth) 
     f.MoveTo(test::kAwayX);
     f.Quiet();
   }
+}
+
+// Loot is the same coin and bundle with a body: an enemy or a crate throws it out, it
+// settles on the ground and the ninja takes it as it walks by.
+TEST(LootPickupTest, ABrokenLootCrateThrowsOutCoinsAndABundleThatTheNinjaCollects) {
+  PickupFixture f(R"({"name": "Loot Crate", "template": "templates/crate.json", "position": [14, 0],
+      "overrides": {"Destructible": {"debrisPrefab": "templates/crate_debris_loot.json"}}})");
+  f.game.Find("Loot Crate")->GetComponent<Destructible>()->GetDamage(99);
+  f.Step(120);  // thrown out and settled
+  const auto loot = f.game->FindAllWithTag("Pickup");
+  int coins = 0, bundles = 0;
+  for (Entity* e : loot) {
+    coins += e->GetComponent<SakuraCoinPickup>() && e->GetComponent<PhysicsBody>() ? 1 : 0;
+    bundles += e->GetComponent<ShurikenPickup>() && e->GetComponent<PhysicsBody>() ? 1 : 0;
+  }
+  ASSERT_EQ(coins, 2);
+  ASSERT_EQ(bundles, 1);
+  for (float x = 6.0f; x <= 19.5f; x += 0.25f) {
+    f.body->SetPosition({x, 0.68f});
+    f.body->SetVelocity({0.0f, 0.0f});
+    f.Step();
+  }
+  EXPECT_GE(f.Inventory().coins, 2);
+  EXPECT_LE(f.Inventory().coins, 4);
+  EXPECT_EQ(f.Inventory().surikenCurrentQty, 3);
 }
 
 struct Pose {
