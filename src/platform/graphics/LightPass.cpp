@@ -47,7 +47,10 @@ SDL_Texture* MakeGradient(SDL_Renderer* renderer, int size, float inner, float f
 }  // namespace
 
 LightPass::~LightPass() {
-  for (const Gradient& g : gradients_) SDL_DestroyTexture(g.texture);
+  for (const Gradient& g : gradients_) {
+    if (g.glow != g.texture) SDL_DestroyTexture(g.glow);
+    SDL_DestroyTexture(g.texture);
+  }
   if (map_) SDL_DestroyTexture(map_);
 }
 
@@ -68,17 +71,18 @@ bool LightPass::EnsureMap(int w, int h) {
   return true;
 }
 
-SDL_Texture* LightPass::GradientFor(int size, int inner, int falloff) {
+LightPass::Gradient* LightPass::GradientFor(int size, int inner, int falloff) {
   for (Gradient& g : gradients_) {
     if (g.size == size && g.inner == inner && g.falloff == falloff) {
       g.lastUse = frame_;
-      return g.texture;
+      return &g;
     }
   }
   SDL_Texture* tex = MakeGradient(renderer_, size, static_cast<float>(inner) / 20.0f, static_cast<float>(falloff) / 4.0f);
   if (!tex) return nullptr;
-  gradients_.push_back({size, inner, falloff, tex, frame_});
-  return tex;
+  SDL_Texture* glow = MakeGradient(renderer_, size, static_cast<float>(inner) / 20.0f, static_cast<float>(falloff) / 4.0f);
+  gradients_.push_back({size, inner, falloff, tex, glow ? glow : tex, frame_});
+  return &gradients_.back();
 }
 
 void LightPass::Draw(const std::vector<Light2D*>& lights, const Rect& view, const SDL_Rect& viewport, int mapW, int mapH,
@@ -88,6 +92,7 @@ void LightPass::Draw(const std::vector<Light2D*>& lights, const Rect& view, cons
   // Gradients left undrawn for a while go.
   std::erase_if(gradients_, [this](const Gradient& g) {
     if (frame_ - g.lastUse <= kGradientKeepFrames) return false;
+    if (g.glow != g.texture) SDL_DestroyTexture(g.glow);
     SDL_DestroyTexture(g.texture);
     return true;
   });
@@ -119,8 +124,9 @@ void LightPass::Draw(const std::vector<Light2D*>& lights, const Rect& view, cons
     const int inner = static_cast<int>(std::lround(Clamp(l->innerRadius / l->radius, 0.0f, 0.95f) * 20.0f));
     const int falloff = static_cast<int>(std::lround(std::max(0.1f, l->falloff) * 4.0f));
     const int size = std::max(2, static_cast<int>(std::lround(2.0f * l->radius * k)));
-    SDL_Texture* tex = GradientFor(std::min(size, kMaxGradientSize), inner, falloff);
-    if (!tex) continue;
+    const Gradient* gradient = GradientFor(std::min(size, kMaxGradientSize), inner, falloff);
+    if (!gradient) continue;
+    SDL_Texture* tex = gradient->texture;
     const SDL_Rect dst{static_cast<int>(std::lround((p.x - view.x) * k)) - size / 2,
                        static_cast<int>(std::lround((view.y + view.h - p.y) * k)) - size / 2, size, size};
     const float amount = std::min(l->intensity, 1.0f);
@@ -135,7 +141,7 @@ void LightPass::Draw(const std::vector<Light2D*>& lights, const Rect& view, cons
     const int gy = viewport.y + static_cast<int>(std::lround(static_cast<float>(dst.y) * sy));
     const SDL_Rect glow{gx, gy, static_cast<int>(std::lround(static_cast<float>(size) * sx)),
                         static_cast<int>(std::lround(static_cast<float>(size) * sy))};
-    glows_.push_back({tex, glow, ToSdl({l->color.r * over, l->color.g * over, l->color.b * over, 1.0f})});
+    glows_.push_back({gradient->glow, glow, ToSdl({l->color.r * over, l->color.g * over, l->color.b * over, 1.0f})});
   }
   SDL_SetRenderTarget(renderer_, target);
   SDL_RenderSetClipRect(renderer_, &viewport);

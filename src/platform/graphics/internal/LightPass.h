@@ -7,7 +7,9 @@
 // at the size they are drawn, so on SDL's software renderer every light is a plain
 // copy, never a filtered scaling. Colour and intensity are applied as the copy's colour.
 // Gradients not drawn for a while are freed, so a light whose radius changes over time
-// does not hold one texture per size it passed through.
+// does not hold one texture per size it passed through. The glows use a texture of
+// their own: on the software renderer a source that is copied onto two targets in turn
+// is set up anew (an allocation) at every switch.
 
 #include <SDL2/SDL.h>
 
@@ -43,6 +45,7 @@ class LightPass {
     int inner;          // twentieths of the radius at full brightness
     int falloff;        // quarters
     SDL_Texture* texture;
+    SDL_Texture* glow;  // the same pixels for the glow over the world, made when first needed
     std::uint64_t lastUse;
   };
   struct Glow {
@@ -50,7 +53,7 @@ class LightPass {
     SDL_Rect dst;
     SDL_Color color;
   };
-  SDL_Texture* GradientFor(int size, int inner, int falloff);
+  Gradient* GradientFor(int size, int inner, int falloff);
   bool EnsureMap(int w, int h);
 
   SDL_Renderer* renderer_;

@@ -1,0 +1,74 @@
+// A steady frame of "Level 1" in a real window allocates nothing on the heap, counted at
+// malloc (the C++ library's, SDL's and the window system's allocations included): the
+// probe runs the level under a virtual display as the game does and reports where every
+// allocation came from. Only the X11 client library may allocate (its replies to the
+// window system's round trip at each present), and the test names what it does.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "support/TestGame.h"
+
+namespace kb {
+namespace {
+
+TEST(WindowAllocation, ASteadyWindowedFrameOfLevel1AllocatesNothingOutsideTheX11Library) {
+#ifndef KB_WINDOW_PROBE
+  GTEST_SKIP() << "built with the address sanitizer, which owns malloc: the count at malloc needs a plain build";
+#else
+  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not installed, so no virtual display can be started (tools/setup.sh installs it)";
+  test::TempDir data;
+  constexpr int kFrames = 120;
+  // The tests run with the dummy video driver; a real window needs it unset.
+  const std::string command = "env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER xvfb-run -a -s '-screen 0 1280x720x24' '" KB_WINDOW_PROBE
+                              "' '" KB_CONTENT_DIR "' '" + data.path() + "' 'Level 1' 120 " + std::to_string(kFrames) +
+                              " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  const int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+
+  std::istringstream lines(output);
+  std::string word;
+  int frames = -1;
+  long outside = 0, x11 = 0;
+  std::string named;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    in >> word;
+    if (word == "frames") {
+      in >> frames;
+    } else if (word == "site") {
+      std::string object, tag;
+      long count = 0;
+      in >> object >> count >> tag;
+      if (tag == "x11") {
+        x11 += count;
+        named += " " + object + ": " + std::to_string(count) + ";";
+      } else {
+        outside += count;
+        ADD_FAILURE() << object << " allocated " << count << " times in " << kFrames << " steady frames";
+      }
+    }
+  }
+  EXPECT_EQ(frames, kFrames) << output;
+  EXPECT_EQ(outside, 0) << output;
+  // What the X11 client library does at each present, for the record.
+  RecordProperty("x11_allocations_per_frame", std::to_string(static_cast<double>(x11) / kFrames));
+  std::printf("X11 client library, per frame: %.1f allocations (%s )\n", static_cast<double>(x11) / kFrames,
+              named.c_str());
+#endif
+}
+
+}  // namespace
+}  // namespace kb
