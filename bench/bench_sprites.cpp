@@ -1,9 +1,11 @@
 // Cost of drawing 1,000 and 5,000 sprites through the engine (SpriteRenderer components
 // in an offscreen engine, drawn by the graphics service) against the same sprites drawn
-// with SDL_RenderCopyExF on the same kind of renderer (SDL's software renderer on a
-// 1280x720 surface). Same sheet, same frames, same places (random from a fixed seed),
-// same background fill. Each frame is drawn to the end (the renderer's queue flushed).
-// Prints engine time / raw time for each count; the engine should stay within 1.3x.
+// with plain SDL_RenderCopy, in the game's real set-up on SDL's software renderer: the
+// world drawn into a 640x360 target with every sprite 1:1, then that target scaled once
+// to the 1280x720 surface. Same sheet, same frames, same places (random from a fixed
+// seed), same background fill. Each frame is drawn to the end (the renderer's queue
+// flushed). Prints engine time / raw time for each count; the engine should stay within
+// 1.3x.
 
 #include <benchmark/benchmark.h>
 
@@ -26,13 +28,14 @@
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kWidth = 1280, kHeight = 720;          // the surface (the window)
+constexpr int kViewWidth = 640, kViewHeight = 360;   // the world's target, 1:1 art pixels
 constexpr const char* kSheet = "sprites/ninja.json";
 constexpr const char* kFrames[] = {"idle_0", "idle_1", "idle_2", "idle_3", "run_0", "run_1"};
 constexpr int kFrameCount = static_cast<int>(sizeof(kFrames) / sizeof(kFrames[0]));
 // The engine's default view: 640x360 logical pixels, 32 per unit, scaled 2x to the
 // 1280x720 surface; the camera at the origin shows x in [-10, 10], y in [-5.625, 5.625].
-constexpr float kViewHalfW = 10.0f, kViewHalfH = 5.625f, kWindowPixelsPerUnit = 64.0f;
+constexpr float kViewHalfW = 10.0f, kViewHalfH = 5.625f, kViewPixelsPerUnit = 32.0f;
 const SDL_Color kBackground{28, 24, 64, 255};
 
 struct Placement {
@@ -79,28 +82,42 @@ void BM_RawSdlSprites(benchmark::State& state) {
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
 
+  SDL_Texture* view = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kViewWidth, kViewHeight);
+  if (!view) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  SDL_SetTextureBlendMode(view, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(view, SDL_ScaleModeNearest);
+
   struct Copy {
     SDL_Rect src;
-    SDL_FRect dst;
+    SDL_Rect dst;
   };
   std::vector<Copy> copies;
   for (const Placement& p : Placements(count)) {
     const kb::SpriteFrame& f = sheet->frames[static_cast<size_t>(sheet->FrameIndex(kFrames[p.frame]))];
-    const float scale = kWindowPixelsPerUnit / sheet->pixelsPerUnit;
-    const float w = static_cast<float>(f.w) * scale, h = static_cast<float>(f.h) * scale;
-    const float left = SDL_roundf((p.x + kViewHalfW) * kWindowPixelsPerUnit - f.pivot.x * w);
-    const float top = SDL_roundf((kViewHalfH - p.y) * kWindowPixelsPerUnit - (1.0f - f.pivot.y) * h);
-    copies.push_back({{f.x, f.y, f.w, f.h}, {left, top, w, h}});
+    const int left = static_cast<int>(SDL_roundf((p.x + kViewHalfW) * kViewPixelsPerUnit - f.pivot.x * f.w));
+    const int top = static_cast<int>(SDL_roundf((kViewHalfH - p.y) * kViewPixelsPerUnit - (1.0f - f.pivot.y) * f.h));
+    copies.push_back({{f.x, f.y, f.w, f.h}, {left, top, f.w, f.h}});
   }
-  const SDL_Rect clip{0, 0, kWidth, kHeight};
+  const SDL_Rect clip{0, 0, kViewWidth, kViewHeight};
+  const SDL_Rect window{0, 0, kWidth, kHeight};
   for (auto _ : state) {
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_SetRenderTarget(renderer, view);
     SDL_SetRenderDrawColor(renderer, kBackground.r, kBackground.g, kBackground.b, 255);
     SDL_RenderClear(renderer);
     SDL_RenderSetClipRect(renderer, &clip);
-    for (const Copy& c : copies) SDL_RenderCopyExF(renderer, texture, &c.src, &c.dst, 0.0, nullptr, SDL_FLIP_NONE);
+    for (const Copy& c : copies) SDL_RenderCopy(renderer, texture, &c.src, &c.dst);
     SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderCopy(renderer, view, nullptr, &window);
     SDL_RenderFlush(renderer);
   }
+  SDL_DestroyTexture(view);
   state.SetItemsProcessed(state.iterations() * count);
   SDL_DestroyTexture(texture);
   SDL_DestroyRenderer(renderer);

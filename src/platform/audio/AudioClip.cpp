@@ -4,8 +4,6 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/ContentJson.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 namespace kb {
 
@@ -26,8 +25,12 @@ int PitchKey(float pitch) { return static_cast<int>(std::lround(pitch * 100.0f))
 
 struct AudioClip::Impl {
   std::string path;
+  std::string file;
   AudioFileInfo info;
-  std::shared_ptr<AudioChunk> base;                    // pitch 1; null when silent
+  bool streams = false;
+  bool decodeTried = false;
+  std::weak_ptr<AudioDevice> device;                   // open when the clip was loaded
+  std::shared_ptr<AudioChunk> base;                    // pitch 1; null when silent or not decoded yet
   std::map<int, std::shared_ptr<AudioChunk>> pitched;  // by PitchKey
 };
 
@@ -38,7 +41,26 @@ const std::string& AudioClip::path() const { return impl_->path; }
 double AudioClip::length() const { return impl_->info.Seconds(); }
 int AudioClip::frequency() const { return impl_->info.frequency; }
 int AudioClip::channels() const { return impl_->info.channels; }
-bool AudioClip::HasSamples() const { return impl_->base != nullptr; }
+bool AudioClip::HasSamples() const { return impl_->base != nullptr || (impl_->streams && !impl_->device.expired()); }
+bool AudioClip::Streams() const { return impl_->streams; }
+const std::string& AudioClip::file() const { return impl_->file; }
+
+namespace {
+// The samples of a sound file in the device's format.
+std::shared_ptr<AudioChunk> Decode(const std::vector<std::uint8_t>& bytes, const std::shared_ptr<AudioDevice>& device,
+                                   std::string& error) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  if (!chunk) {
+    error = std::string("the sound cannot be decoded (") + Mix_GetError() + ")";
+    return nullptr;
+  }
+  auto decoded = std::make_shared<AudioChunk>();
+  decoded->device = device;
+  decoded->chunk = chunk;
+  return decoded;
+}
+}  // namespace
 
 namespace {
 constexpr std::size_t kMaxSoundFileBytes = 256u << 20;  // ten minutes of CD-quality stereo is 100 MiB
@@ -47,36 +69,47 @@ constexpr std::size_t kMaxSoundFileBytes = 256u << 20;  // ten minutes of CD-qua
 std::shared_ptr<AudioClip> AudioClip::LoadAsset(Engine& engine, const std::string& contentPath, std::string& error) {
   const std::string file = engine.assets().Resolve(contentPath, &error);
   if (file.empty()) return nullptr;
-  // A regular file of bounded size: a folder or a FIFO named as a clip is refused.
-  std::string text;
-  if (!ReadFileBounded(file, text, error, kMaxSoundFileBytes)) {
-    error += " (a sound file is expected)";
-    return nullptr;
-  }
-  std::vector<std::uint8_t> bytes(text.begin(), text.end());
   std::shared_ptr<AudioClip> clip(new AudioClip());
   clip->impl_->path = contentPath;
+  clip->impl_->file = file;
+  std::vector<std::uint8_t> bytes;
   std::string why;
-  if (!ReadAudioFileInfo(bytes, clip->impl_->info, why)) {
+  // A regular file of bounded size: a folder or a FIFO named as a clip is refused.
+  if (!ReadAudioFileInfoFromFile(file, clip->impl_->info, bytes, why, kMaxSoundFileBytes)) {
     error = file + ": " + why;
     return nullptr;
   }
+  clip->impl_->streams = clip->impl_->info.Seconds() >= kStreamSeconds;
   std::shared_ptr<AudioDevice> device = engine.audio ? engine.audio->device() : nullptr;
-  if (device) {
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-    if (!chunk) {
-      error = file + ": the sound cannot be decoded (" + Mix_GetError() + ")";
+  clip->impl_->device = device;
+  if (device && !clip->impl_->streams) {
+    if (bytes.empty() && !ReadWholeFile(file, bytes, why, kMaxSoundFileBytes)) {
+      error = why + " (a sound file is expected)";
       return nullptr;
     }
-    clip->impl_->base = std::make_shared<AudioChunk>();
-    clip->impl_->base->device = device;
-    clip->impl_->base->chunk = chunk;
+    clip->impl_->base = Decode(bytes, device, why);
+    if (!clip->impl_->base) {
+      error = file + ": " + why;
+      return nullptr;
+    }
   }
   return clip;
 }
 
 std::shared_ptr<AudioChunk> AudioClip::Chunk(float pitch) {
+  if (!impl_->base && impl_->streams && !impl_->decodeTried) {
+    impl_->decodeTried = true;
+    // A long clip that cannot stream now (another one holds the stream, or it plays at
+    // another pitch) is decoded whole, once.
+    std::shared_ptr<AudioDevice> device = impl_->device.lock();
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    if (device && ReadWholeFile(impl_->file, bytes, why, kMaxSoundFileBytes)) {
+      impl_->base = Decode(bytes, device, why);
+      if (!impl_->base) why = impl_->file + ": " + why;
+    }
+    if (!impl_->base && device) Log::Error(why);  // reported once; played this way it stays silent
+  }
   if (!impl_->base) return nullptr;
   const int key = PitchKey(pitch);
   if (key == 100 || key <= 0) return impl_->base;

@@ -1,8 +1,10 @@
 #pragma once
 // A sound clip: a WAV or Ogg file of the content folder. Its length is read from the file
 // itself, so it is known with or without a sound device; its samples are kept only when
-// a device is open. Clips are assets: a `std::shared_ptr<AudioClip>` field of a component
-// loads from a content path ("sounds/coin.wav"), once per path.
+// a device is open. Clips of kStreamSeconds and longer (music, ambience) are not decoded
+// at all when loaded: they stream from their file while they play. Clips are assets: a
+// `std::shared_ptr<AudioClip>` field of a component loads from a content path
+// ("sounds/coin.wav"), once per path.
 
 #include <memory>
 #include <string>
@@ -15,6 +17,9 @@ struct AudioChunk;
 
 class AudioClip {
  public:
+  /// Clips at least this long (seconds) stream from their file instead of being decoded.
+  static constexpr double kStreamSeconds = 10.0;
+
   /// Loads `contentPath`. Returns nullptr with `error` naming the file when it is missing,
   /// is neither WAV nor Ogg, or is broken. Without a sound device only the file's format
   /// and length are read.
@@ -31,14 +36,19 @@ class AudioClip {
   /// Sample frames per second and channels of the file.
   int frequency() const;
   int channels() const;
-  /// True when the clip holds samples for the sound device (false when playing silently).
+  /// True when the clip sounds on the sound device: it holds its samples, or streams
+  /// them from its file (false when playing silently).
   bool HasSamples() const;
+  /// True when the clip streams from its file when it plays.
+  bool Streams() const;
 
  private:
   friend class AudioSystem;
   AudioClip();
   /// The samples at `pitch` (1 = as recorded), made on first use; nullptr when silent.
   std::shared_ptr<AudioChunk> Chunk(float pitch);
+  /// The file a streamed clip plays from.
+  const std::string& file() const;
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

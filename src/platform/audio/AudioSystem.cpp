@@ -9,6 +9,7 @@
 #include "platform/audio/AudioChunk.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioStream.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -144,6 +145,10 @@ AudioVoiceId AudioSystem::StartVoice(AudioSource& source, const std::shared_ptr<
   v.group = source.group;
   v.startOrder = nextStartOrder_++;
   v.mixerVolume = -1;
+  if (device_ && v.duration > 0.0 && clip->Streams() && v.pitch == 1.0f && StartStream(slot, source)) {
+    if (focusPaused_) Mix_PauseMusic();
+    return {slot, v.generation};
+  }
   if (device_ && v.duration > 0.0) v.chunk = clip->Chunk(v.pitch);
   if (v.chunk) {
     ApplyVolume(slot, &source);
@@ -153,10 +158,53 @@ AudioVoiceId AudioSystem::StartVoice(AudioSource& source, const std::shared_ptr<
   return {slot, v.generation};
 }
 
+bool AudioSystem::StartStream(int slot, const AudioSource& source) {
+  Voice& v = voices_[static_cast<size_t>(slot)];
+  if (streamSlot_ >= 0 && streamSlot_ != slot) {
+    // The stream is taken; a voice that is only draining gives it up.
+    if (voices_[static_cast<size_t>(streamSlot_)].state != Voice::State::Draining) return false;
+    FreeVoice(streamSlot_);
+  }
+  std::string error;
+  v.stream = AudioStream::Open(v.clip->file(), device_, error);
+  if (!v.stream) {
+    Log::Error("audio: cannot stream " + v.clip->file() + " (" + error + ")");
+    return false;
+  }
+  ApplyVolume(slot, &source);
+  if (Mix_PlayMusic(v.stream->music, v.loop ? -1 : 1) != 0) {
+    v.stream.reset();
+    return false;
+  }
+  streamSlot_ = slot;
+  return true;
+}
+
+bool AudioSystem::Sounding(int slot) const {
+  const Voice& v = voices_[static_cast<size_t>(slot)];
+  if (v.stream) return Mix_PlayingMusic() != 0;
+  return v.chunk && Mix_Playing(slot);
+}
+
+void AudioSystem::Hold(int slot, bool held) {
+  const Voice& v = voices_[static_cast<size_t>(slot)];
+  if (v.stream) {
+    if (held) Mix_PauseMusic();
+    else Mix_ResumeMusic();
+  } else if (v.chunk) {
+    if (held) Mix_Pause(slot);
+    else Mix_Resume(slot);
+  }
+}
+
 void AudioSystem::FreeVoice(int slot) {
   Voice& v = voices_[static_cast<size_t>(slot)];
   if (v.state == Voice::State::Free) return;
   if (v.chunk) Mix_HaltChannel(slot);  // before the samples can go
+  if (v.stream) {
+    Mix_HaltMusic();
+    streamSlot_ = -1;
+  }
   const std::uint32_t generation = v.generation + 1;
   v = Voice{};
   v.generation = generation;
@@ -166,7 +214,7 @@ void AudioSystem::EndVoice(int slot) {
   Voice& v = voices_[static_cast<size_t>(slot)];
   // The mixer may lag our count by a buffer or so: let the tail play out, but the voice
   // no longer belongs to its source.
-  if (v.chunk && Mix_Playing(slot)) {
+  if (Sounding(slot)) {
     v.state = Voice::State::Draining;
     v.source = {};
     v.drainTime = 0.0;
@@ -192,9 +240,7 @@ void AudioSystem::PauseSource(const AudioSource& source, bool paused) {
     Voice& v = voices_[static_cast<size_t>(i)];
     if (v.state != Voice::State::Playing || v.source != source.Id() || v.paused == paused) continue;
     v.paused = paused;
-    if (!v.chunk) continue;
-    if (HoldChannel(v)) Mix_Pause(i);
-    else Mix_Resume(i);
+    Hold(i, HoldChannel(v));
   }
 }
 
@@ -211,7 +257,9 @@ void AudioSystem::ApplyVolume(int slot, const AudioSource* source) {
   const int mixer = static_cast<int>(std::lround(EffectiveVolume(*source, v.volumeScale) * MIX_MAX_VOLUME));
   if (mixer == v.mixerVolume) return;
   v.mixerVolume = mixer;
-  if (device_) Mix_Volume(slot, mixer);
+  if (!device_) return;
+  if (v.stream) Mix_VolumeMusic(mixer);
+  else Mix_Volume(slot, mixer);
 }
 
 // ---- frame hooks --------------------------------------------------------------------
@@ -223,7 +271,7 @@ void AudioSystem::BeginFrame() {
     Voice& v = voices_[static_cast<size_t>(i)];
     if (v.state == Voice::State::Draining) {
       v.drainTime += dt;
-      if (!Mix_Playing(i) || v.drainTime >= kDrainGrace) FreeVoice(i);
+      if (!Sounding(i) || v.drainTime >= kDrainGrace) FreeVoice(i);
       continue;
     }
     if (v.state != Voice::State::Playing) continue;
@@ -250,9 +298,8 @@ void AudioSystem::FocusChanged(bool focused) {
   focusPaused_ = !focused;
   for (int i = 0; i < kVoices; ++i) {
     const Voice& v = voices_[static_cast<size_t>(i)];
-    if (v.state == Voice::State::Free || !v.chunk) continue;
-    if (HoldChannel(v)) Mix_Pause(i);
-    else Mix_Resume(i);
+    if (v.state == Voice::State::Free) continue;
+    Hold(i, HoldChannel(v));
   }
 }
 

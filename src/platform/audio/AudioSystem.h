@@ -12,6 +12,8 @@
 // removed stop with it; nothing of the audio thread ever reaches game objects: voices
 // are polled on the main thread.
 // While the window has lost focus every voice is held, and resumes when it comes back.
+// Long clips (music) stream from their files through SDL_mixer's one music stream; a
+// second long clip sounding at the same time, or one at another pitch, is decoded whole.
 
 #include <array>
 #include <memory>
@@ -27,6 +29,7 @@ class Engine;
 class AudioClip;
 class AudioDevice;
 struct AudioChunk;
+struct AudioStream;
 
 class AudioSystem : public EngineService {
  public:
@@ -87,7 +90,8 @@ class AudioSystem : public EngineService {
     ObjectId source;                     // the AudioSource it plays for
     bool own = false;                    // the source's own voice (else a one-shot)
     std::shared_ptr<AudioClip> clip;
-    std::shared_ptr<AudioChunk> chunk;   // null when silent
+    std::shared_ptr<AudioChunk> chunk;   // null when silent or streamed
+    std::shared_ptr<AudioStream> stream; // a streamed clip: plays on the music stream
     double elapsed = 0.0;                // real seconds played
     double duration = 0.0;               // real seconds of one pass (clip length / pitch)
     float pitch = 1.0f;
@@ -113,6 +117,11 @@ class AudioSystem : public EngineService {
   void FreeVoice(int slot);
   void ApplyVolume(int slot, const AudioSource* source);
   bool HoldChannel(const Voice& v) const { return v.paused || focusPaused_; }
+  /// Whether the mixer still sounds the voice; holds or resumes it.
+  bool Sounding(int slot) const;
+  void Hold(int slot, bool held);
+  /// Starts a streamed clip on the music stream; false when it cannot stream now.
+  bool StartStream(int slot, const AudioSource& source);
 
   Engine& engine_;
   std::shared_ptr<AudioDevice> device_;
@@ -123,6 +132,7 @@ class AudioSystem : public EngineService {
   float masterVolume_ = 1.0f;
   bool focusPaused_ = false;
   std::uint64_t nextStartOrder_ = 1;
+  int streamSlot_ = -1;  // the voice that holds the music stream
 };
 
 }  // namespace kb
