@@ -235,7 +235,8 @@ int main() {
     engine.RunFrame(1.0f / 60.0f);
     engine.graphics->Render();
   };
-  for (int i = 0; i < 120; ++i) engineFrame();  // first frames, textures made, animations looping
+  // Ten seconds of play: the opening is over, textures are made, animations loop.
+  for (int i = 0; i < 600; ++i) engineFrame();
   g_recording = true;
   engineFrame();
   g_recording = false;

@@ -81,11 +81,12 @@ void Charge(const void* caller) {
       firstName = info.dli_fname;
     }
   }
-  // KB_PROBE_STACKS=N prints the call stacks of the first N counted allocations, for
+  // KB_PROBE_STACKS=N prints the call stacks of the first N counted allocations outside
+  // the X11 client library, for
   // finding where they come from (addr2line and the libraries' symbols tell the rest).
   static int printed = 0;
   static const char* want = std::getenv("KB_PROBE_STACKS");
-  if (want && printed < std::atoi(want)) {
+  if (want && !x11 && printed < std::atoi(want)) {
     ++printed;
     backtrace_symbols_fd(frames + start, n - start, 2);
     write(2, "----\n", 5);

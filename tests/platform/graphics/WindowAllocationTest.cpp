@@ -25,9 +25,11 @@ TEST(WindowAllocation, ASteadyWindowedFrameOfLevel1AllocatesNothingOutsideTheX11
     GTEST_SKIP() << "xvfb-run is not installed, so no virtual display can be started (tools/setup.sh installs it)";
   test::TempDir data;
   constexpr int kFrames = 120;
-  // The tests run with the dummy video driver; a real window needs it unset.
+  // Ten seconds of warm-up: the level's opening (title card, fade) is over and every
+  // texture, text line and queue has been made. The tests run with the dummy video
+  // driver; a real window needs it unset.
   const std::string command = "env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER xvfb-run -a -s '-screen 0 1280x720x24' '" KB_WINDOW_PROBE
-                              "' '" KB_CONTENT_DIR "' '" + data.path() + "' 'Level 1' 120 " + std::to_string(kFrames) +
+                              "' '" KB_CONTENT_DIR "' '" + data.path() + "' 'Level 1' 600 " + std::to_string(kFrames) +
                               " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
