@@ -7,6 +7,49 @@
 
 namespace kb {
 
+// ---- coroutine frames -------------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t kFrameGrain = 64;                  // bytes between pool sizes
+constexpr std::size_t kPooledFrames = 2048 / kFrameGrain;  // frames above 2 KiB are not pooled
+
+struct FreeFrame {
+  FreeFrame* next;
+};
+FreeFrame* gFreeFrames[kPooledFrames + 1] = {};  // by size class; main thread only
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;  // the address sanitizer should see every frame come and go
+#else
+constexpr bool kPoolFrames = true;
+#endif
+
+std::size_t SizeClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain; }
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t k = SizeClass(size);
+  if (!kPoolFrames || k > kPooledFrames) return ::operator new(size);
+  if (FreeFrame* f = gFreeFrames[k]) {
+    gFreeFrames[k] = f->next;
+    return f;
+  }
+  return ::operator new(k * kFrameGrain);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t k = SizeClass(size);
+  if (!kPoolFrames || k > kPooledFrames) {
+    ::operator delete(frame);
+    return;
+  }
+  auto* f = static_cast<FreeFrame*>(frame);
+  f->next = gFreeFrames[k];
+  gFreeFrames[k] = f;
+}
+
 void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
   auto& p = h.promise();
   if (seconds <= 0.0f) {

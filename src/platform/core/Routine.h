@@ -14,6 +14,7 @@
 // its owner's entity is deactivated or when its owner is removed.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -40,6 +41,10 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { std::terminate(); }
+    /// Coroutine frames come from pools by size, kept for the next routine: a routine
+    /// started in play (a patrol's pause, a cooldown) allocates nothing once warm.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
 
   using Handle = std::coroutine_handle<promise_type>;

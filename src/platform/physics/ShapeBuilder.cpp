@@ -140,10 +140,28 @@ bool ShapeBuilder::AddBox(Vec2 centre, Vec2 size, float degrees) {
     error_ = "size must be at most 100000 on both axes";
     return false;
   }
-  std::vector<Vec2> corners;
-  for (Vec2 c : {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}})
-    corners.push_back(centre + c.Rotated(degrees));
-  return AddPolygon(corners);
+  // A box stays a convex quad under any pose (a mirror only turns its winding, which
+  // Box2D puts right itself): made directly, as colliders are rebuilt whenever a
+  // character turns round. A box flattened by its scale gets the polygon's checks.
+  const Vec2 corners[4] = {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}};
+  b2Vec2 placed[4];
+  bool finite = true;
+  for (int i = 0; i < 4; ++i) {
+    const Vec2 p = Apply(centre + corners[i].Rotated(degrees));
+    finite = finite && WithinReach(p);
+    placed[i] = ToB2(p);
+  }
+  const float area = 4.0f * h.x * h.y * std::fabs(pose_.scale.x * pose_.scale.y);
+  if (finite && area >= kMinArea && std::fabs(pose_.scale.x) * 2.0f * std::min(h.x, h.y) >= kMinLength &&
+      std::fabs(pose_.scale.y) * 2.0f * std::min(h.x, h.y) >= kMinLength) {
+    b2PolygonShape shape;
+    shape.Set(placed, 4);
+    Create(shape);
+    return true;
+  }
+  std::vector<Vec2> points;
+  for (Vec2 c : corners) points.push_back(centre + c.Rotated(degrees));
+  return AddPolygon(points);
 }
 
 bool ShapeBuilder::AddCircle(Vec2 centre, float radius) {

@@ -24,7 +24,7 @@ TEST(WindowAllocation, ASteadyWindowedFrameOfLevel1AllocatesNothingOutsideTheX11
   if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "xvfb-run is not installed, so no virtual display can be started (tools/setup.sh installs it)";
   test::TempDir data;
-  constexpr int kFrames = 120;
+  constexpr int kFrames = 300;
   // Ten seconds of warm-up: the level's opening (title card, fade) is over and every
   // texture, text line and queue has been made. The tests run with the dummy video
   // driver; a real window needs it unset.

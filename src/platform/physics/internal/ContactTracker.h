@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -96,12 +97,15 @@ class ContactTracker : public b2ContactListener, public b2ContactFilter {
 
   PhysicsWorld::Impl& impl_;
   std::vector<Pair> pairs_;
-  std::unordered_map<std::uint64_t, std::uint32_t> index_;
+  // The maps' nodes come from a pool that keeps what ended contacts gave back, so
+  // contacts that begin and end in play (a patrol over tile seams) allocate nothing.
+  std::pmr::unsynchronized_pool_resource nodes_;
+  std::pmr::unordered_map<std::uint64_t, std::uint32_t> index_{&nodes_};
   std::vector<std::uint64_t> dirty_;
   std::vector<std::uint64_t> swept_;
   std::vector<Event> events_;
   std::vector<Event> ending_;  // EndAllFor's scratch, shared by nested calls
-  std::unordered_map<b2Contact*, EffectorContact> effectorContacts_;
+  std::pmr::unordered_map<b2Contact*, EffectorContact> effectorContacts_{&nodes_};
   std::uint64_t nextPairSerial_ = 1;
 };
 
