@@ -1,8 +1,12 @@
-// The physics service against raw Box2D doing the same work: one world of 1,000 dynamic
-// boxes over a floor, kept awake, and per body per step one downward ray cast against
-// the ground layers and one circle overlap against the body layers. The engine side runs
-// whole frames (physics-step hooks that make the queries, pose sync, contact tracking);
-// the raw side calls Box2D directly. Prints the ratio of the two step times at the end.
+// The physics service against raw Box2D doing the same work, in two worlds:
+// - busy: 1,000 dynamic boxes over a floor, kept awake, and per body per step one
+//   downward ray cast against the ground layers and one circle overlap against the body
+//   layers;
+// - resting: 2,000 crates asleep on a floor, 200 trigger areas (pickups) along it, and
+//   one runner moving through them, its trigger enters counted.
+// The engine side runs whole frames (physics-step hooks that make the queries, pose
+// sync, contact tracking and dispatch); the raw side calls Box2D directly. Prints the
+// ratio of the two step times of each world at the end.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -175,6 +179,167 @@ void BM_RawBox2DStep(benchmark::State& state) {
 }
 BENCHMARK(BM_RawBox2DStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+
+// ---- the resting world ---------------------------------------------------------------
+
+constexpr int kCrates = 2000;
+constexpr int kCrateColumns = 400;
+constexpr int kPickups = 200;
+constexpr float kRunnerSpeed = 6.0f;
+constexpr float kRestWidth = kCrateColumns * 1.25f;
+
+b2Vec2 CrateSpot(int i) { return {static_cast<float>(i % kCrateColumns) * 1.25f, 0.5f + static_cast<float>(i / kCrateColumns) * 1.0f}; }
+b2Vec2 PickupSpot(int i) { return {static_cast<float>(i) * kRestWidth / kPickups, 7.0f}; }
+
+// Counts what enters a pickup.
+class PickupCounter : public kb::Component {
+ public:
+  int* entered = nullptr;
+  void OnTriggerEnter(kb::Collider&) override { ++*entered; }
+};
+
+// Runs back and forth above the crates, through the pickups.
+class Runner : public kb::Component {
+ public:
+  kb::PhysicsBody* body = nullptr;
+  void OnPhysicsStep() override {
+    const float x = entity().Position().x;
+    if (x > kRestWidth) direction = -1.0f;
+    if (x < 0.0f) direction = 1.0f;
+    body->SetVelocity({direction * kRunnerSpeed, 0.0f});
+  }
+  float direction = 1.0f;
+};
+
+struct EngineRestingWorld {
+  std::unique_ptr<kb::Engine> engine;
+  int entered = 0;
+  EngineRestingWorld() {
+    kb::Log::SetStderrInfo(false);
+    kb::EngineConfig config;
+    config.contentDir = KB_CONTENT_DIR;
+    engine = std::make_unique<kb::Engine>(config);
+    engine->AddService(std::make_unique<kb::PhysicsWorld>(*engine));
+    const int groundLayer = engine->project().LayerIndex("Ground");
+    const int bodyLayer = engine->project().LayerIndex("Destructible");
+    kb::Entity& floor = engine->CreateEntity("Floor");
+    floor.SetPosition({kRestWidth * 0.5f, -0.5f});
+    floor.SetLayer(groundLayer);
+    floor.AddComponent<kb::BoxCollider>().SetSize({kRestWidth + 10.0f, 1.0f});
+    for (int i = 0; i < kCrates; ++i) {
+      kb::Entity& e = engine->CreateEntity("Crate");
+      e.SetPosition({CrateSpot(i).x, CrateSpot(i).y});
+      e.SetLayer(bodyLayer);
+      e.AddComponent<kb::PhysicsBody>().SetFreezeRotation(true);
+      e.AddComponent<kb::BoxCollider>().SetSize({1, 1});
+    }
+    for (int i = 0; i < kPickups; ++i) {
+      kb::Entity& e = engine->CreateEntity("Pickup");
+      e.SetPosition({PickupSpot(i).x, PickupSpot(i).y});
+      auto& area = e.AddComponent<kb::BoxCollider>();
+      area.SetSize({0.8f, 0.8f});
+      area.SetTrigger(true);
+      e.AddComponent<PickupCounter>().entered = &entered;
+    }
+    kb::Entity& r = engine->CreateEntity("Runner");
+    r.SetPosition({0.0f, 7.0f});
+    auto& body = r.AddComponent<kb::PhysicsBody>();
+    body.SetFreezeRotation(true);
+    body.gravityScale = 0.0f;
+    r.AddComponent<kb::BoxCollider>().SetSize({0.6f, 1.2f});
+    r.AddComponent<Runner>().body = &body;
+    for (int i = 0; i < 180; ++i) engine->RunFrame(kStep);  // the crates settle and fall asleep
+  }
+};
+
+struct RawRestingWorld : b2ContactListener {
+  b2World world{{0.0f, -25.0f}};
+  b2Body* runner = nullptr;
+  float direction = 1.0f;
+  int entered = 0;
+  void BeginContact(b2Contact* c) override {
+    if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) ++entered;
+  }
+  RawRestingWorld() {
+    world.SetContactListener(this);
+    b2BodyDef gd;
+    gd.position.Set(kRestWidth * 0.5f, -0.5f);
+    b2PolygonShape floor;
+    floor.SetAsBox((kRestWidth + 10.0f) * 0.5f, 0.5f);
+    b2FixtureDef fd;
+    fd.shape = &floor;
+    world.CreateBody(&gd)->CreateFixture(&fd);
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 0.5f);
+    for (int i = 0; i < kCrates; ++i) {
+      b2BodyDef bd;
+      bd.type = b2_dynamicBody;
+      bd.position = CrateSpot(i);
+      bd.fixedRotation = true;
+      b2FixtureDef bf;
+      bf.shape = &box;
+      bf.density = 1.0f;
+      world.CreateBody(&bd)->CreateFixture(&bf);
+    }
+    b2PolygonShape pickup;
+    pickup.SetAsBox(0.4f, 0.4f);
+    for (int i = 0; i < kPickups; ++i) {
+      b2BodyDef pd;
+      pd.position = PickupSpot(i);
+      b2FixtureDef pf;
+      pf.shape = &pickup;
+      pf.isSensor = true;
+      world.CreateBody(&pd)->CreateFixture(&pf);
+    }
+    b2BodyDef rd;
+    rd.type = b2_dynamicBody;
+    rd.position.Set(0.0f, 7.0f);
+    rd.fixedRotation = true;
+    rd.gravityScale = 0.0f;
+    runner = world.CreateBody(&rd);
+    b2PolygonShape rs;
+    rs.SetAsBox(0.3f, 0.6f);
+    b2FixtureDef rf;
+    rf.shape = &rs;
+    rf.density = 1.0f;
+    runner->CreateFixture(&rf);
+    for (int i = 0; i < 180; ++i) Step();
+  }
+  void Step() {
+    const float x = runner->GetPosition().x;
+    if (x > kRestWidth) direction = -1.0f;
+    if (x < 0.0f) direction = 1.0f;
+    runner->SetLinearVelocity({direction * kRunnerSpeed, 0.0f});
+    world.Step(kStep, 8, 3);
+  }
+};
+
+int AwakeBodies(b2World& world) {
+  int awake = 0;
+  for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) awake += b->GetType() == b2_dynamicBody && b->IsAwake();
+  return awake;
+}
+
+double engineRestingNs = 0.0, rawRestingNs = 0.0;
+
+void BM_EngineRestingStep(benchmark::State& state) {
+  EngineRestingWorld w;
+  for (auto _ : state) w.engine->RunFrame(kStep);
+  state.counters["entered"] = w.entered;
+  int awake = 0;
+  for (kb::PhysicsBody* b : w.engine->FindAll<kb::PhysicsBody>()) awake += b->b2body()->IsAwake();
+  state.counters["awake"] = awake;
+}
+BENCHMARK(BM_EngineRestingStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_RawRestingStep(benchmark::State& state) {
+  RawRestingWorld w;
+  for (auto _ : state) w.Step();
+  state.counters["entered"] = w.entered;
+  state.counters["awake"] = AwakeBodies(w.world);
+}
+BENCHMARK(BM_RawRestingStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 // Prints the usual table, then the ratio of the two.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -185,6 +350,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const double ns = r.real_accumulated_time * 1e9 / static_cast<double>(r.iterations);
       if (r.benchmark_name().find("BM_EnginePhysicsStep") == 0) engineNsPerStep = ns;
       if (r.benchmark_name().find("BM_RawBox2DStep") == 0) rawNsPerStep = ns;
+      if (r.benchmark_name().find("BM_EngineRestingStep") == 0) engineRestingNs = ns;
+      if (r.benchmark_name().find("BM_RawRestingStep") == 0) rawRestingNs = ns;
     }
   }
 };
@@ -197,7 +364,13 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (engineNsPerStep > 0.0 && rawNsPerStep > 0.0) {
     const double ratio = engineNsPerStep / rawNsPerStep;
-    std::printf("engine step / raw Box2D step: %.3f (overhead %.1f %%, limit 30 %%)\n", ratio, (ratio - 1.0) * 100.0);
+    std::printf("busy world: engine step / raw Box2D step: %.3f (overhead %.1f %%, limit 30 %%)\n", ratio,
+                (ratio - 1.0) * 100.0);
+  }
+  if (engineRestingNs > 0.0 && rawRestingNs > 0.0) {
+    const double ratio = engineRestingNs / rawRestingNs;
+    std::printf("resting world (2,000 sleeping crates, 200 pickups): engine step / raw Box2D step: %.3f (overhead %.1f %%, limit 30 %%)\n",
+                ratio, (ratio - 1.0) * 100.0);
   }
   benchmark::Shutdown();
   return 0;

@@ -177,10 +177,11 @@ void PhysicsBody::SyncFromEntity() {
 }
 
 void PhysicsBody::SyncToEntity() {
-  if (!body_ || body_->GetType() == b2_staticBody || !body_->IsEnabled()) return;
+  if (!body_) return;
   const bool awake = body_->IsAwake();
   if (!awake && !wasAwake_) return;  // at rest: the pose has not changed
   wasAwake_ = awake;
+  if (body_->GetType() == b2_staticBody || !body_->IsEnabled()) return;
   const Vec2 p = FromB2(body_->GetPosition());
   const float degrees = body_->GetAngle() * kRadToDeg;
   entity().SetPoseFromPhysics(p, degrees);

@@ -34,8 +34,9 @@ bool SweptTouch(const b2Fixture& a, int childA, const b2Sweep& sweepA, const b2F
 void SweepStart(PhysicsWorld::Impl& impl) {
   for (PhysicsBody* pb : impl.bodies) {
     b2Body* body = pb->b2body();
-    pb->sweepArmed = pb->HasTriggers() && body && body->IsEnabled() && body->GetType() != b2_staticBody &&
-                     body->IsAwake();
+    // Cheapest first: most bodies of a level rest asleep.
+    pb->sweepArmed = body && body->IsAwake() && body->IsEnabled() && body->GetType() != b2_staticBody &&
+                     pb->HasTriggers();
     if (!pb->sweepArmed) continue;
     pb->sweepFrom = FromB2(body->GetWorldCenter());
     pb->sweepFromAngle = body->GetAngle();
