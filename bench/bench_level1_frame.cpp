@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/app/Options.h"
-#include "platform/app/SdlEventListener.h"
+#include "platform/core/SdlEventListener.h"
 #include "platform/app/Services.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

@@ -16,7 +16,7 @@
 
 #include "MallocCounter.h"
 #include "platform/app/Options.h"
-#include "platform/app/SdlEventListener.h"
+#include "platform/core/SdlEventListener.h"
 #include "platform/app/Services.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
