@@ -22,7 +22,7 @@ namespace kb {
 
 namespace {
 
-// A copy of `s` mirrored left-right and/or upside down, in the same format.
+// A copy of `s`, mirrored left-right and/or upside down as asked, in the same format.
 SDL_Surface* Mirror(SDL_Surface* s, bool flipX, bool flipY) {
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, s->format->format);
   if (!out || s->format->BytesPerPixel != 4) {
@@ -87,8 +87,8 @@ Graphics::~Graphics() {
       sheet->textureOwner = nullptr;
     }
     SDL_DestroyTexture(t.texture);
-    for (SDL_Texture* m : t.mirrored)
-      if (m) SDL_DestroyTexture(m);
+    for (int i = 1; i < 32; ++i)
+      if (t.variants[i]) SDL_DestroyTexture(t.variants[i]);
   }
   lightPass_.reset();
   if (worldTarget_) SDL_DestroyTexture(worldTarget_);
@@ -148,27 +148,28 @@ SDL_Texture* Graphics::TextureOf(const std::shared_ptr<SpriteSheet>& sheet) {
   return tex;
 }
 
-SDL_Texture* Graphics::MirroredTexture(SDL_Texture* texture, bool flipX, bool flipY) {
-  if (!flipX && !flipY) return texture;
+SDL_Texture* Graphics::TextureVariant(SDL_Texture* texture, const CopyKind& kind) {
+  const int which = (kind.flipX ? 1 : 0) | (kind.flipY ? 2 : 0) | (kind.colored ? 4 : 0) | (kind.translucent ? 8 : 0) |
+                    (kind.scaled ? 16 : 0);
+  if (which == 0) return texture;
   auto it = textureIndex_.find(texture);
   if (it == textureIndex_.end()) return nullptr;
   SheetTexture& t = textures_[it->second];
-  const int which = flipX && flipY ? 2 : flipX ? 0 : 1;
-  if (t.mirrored[which] || t.mirrorFailed[which]) return t.mirrored[which];
-  t.mirrorFailed[which] = true;  // tried once; a failure is not tried again every frame
+  if (t.variants[which] || t.variantFailed[which]) return t.variants[which];
+  t.variantFailed[which] = true;  // tried once; a failure is not tried again every frame
   auto sheet = t.sheet.lock();
   SDL_Surface* source = sheet ? sheet->surface() : nullptr;
   if (!source) return nullptr;
-  SDL_Surface* mirrored = Mirror(source, flipX, flipY);
+  SDL_Surface* copy = Mirror(source, kind.flipX, kind.flipY);
   sheet->ReleaseSurface();
-  if (!mirrored) return nullptr;
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, mirrored);
-  SDL_FreeSurface(mirrored);
+  if (!copy) return nullptr;
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, copy);
+  SDL_FreeSurface(copy);
   if (!tex) return nullptr;
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  t.mirrored[which] = tex;
-  t.mirrorFailed[which] = false;
+  t.variants[which] = tex;
+  t.variantFailed[which] = false;
   return tex;
 }
 

@@ -132,10 +132,22 @@ class Graphics : public EngineService, public SdlEventListener {
   const std::vector<Renderer*>& renderers() const { return renderers_; }
   /// The texture of a sheet on this renderer, made on first use.
   SDL_Texture* TextureOf(const std::shared_ptr<SpriteSheet>& sheet);
-  /// The mirror image of a sheet's texture (left-right, upside down or both), made on
-  /// first use; the texture itself when neither flip is asked; null for a texture that
-  /// is not a sheet's.
-  SDL_Texture* MirroredTexture(SDL_Texture* texture, bool flipX, bool flipY);
+  /// How a copy of a sheet's texture is made, for TextureVariant.
+  struct CopyKind {
+    bool flipX = false, flipY = false;
+    bool colored = false;      ///< colour other than white
+    bool translucent = false;  ///< alpha below 1
+    bool scaled = false;       ///< not 1:1
+  };
+  /// A texture of a sheet's pixels for one kind of copy (see CopyKind), made on first
+  /// use; the texture itself for a plain copy; null for a texture that is not a sheet's.
+  /// On the software renderer a texture copied in two kinds of ways (tinted and plain,
+  /// scaled and 1:1) is set up anew, an allocation, at every switch between them, so
+  /// each kind has its own; a mirror image turns a mirrored copy into a plain one.
+  SDL_Texture* TextureVariant(SDL_Texture* texture, const CopyKind& kind);
+  SDL_Texture* MirroredTexture(SDL_Texture* texture, bool flipX, bool flipY) {
+    return TextureVariant(texture, {flipX, flipY});
+  }
   /// The light pass (for tests).
   const LightPass& lightPass() const { return *lightPass_; }
   SDL_Texture* WhiteTexture() const { return white_; }
@@ -183,8 +195,9 @@ class Graphics : public EngineService, public SdlEventListener {
   struct SheetTexture {
     std::weak_ptr<SpriteSheet> sheet;
     SDL_Texture* texture;
-    SDL_Texture* mirrored[3] = {nullptr, nullptr, nullptr};  // left-right, upside down, both
-    bool mirrorFailed[3] = {false, false, false};
+    // By the bits of CopyKind, in its order; [0] is `texture` itself.
+    SDL_Texture* variants[32] = {};
+    bool variantFailed[32] = {};
   };
   std::vector<SheetTexture> textures_;
   std::unordered_map<SDL_Texture*, size_t> textureIndex_;  // into textures_

@@ -21,6 +21,7 @@ constexpr std::uint64_t kGradientKeepFrames = 120;
 // A radial gradient `size` pixels across: full inside `inner` (0..1 of the radius),
 // fading to nothing at the edge with the curve (1 - t)^falloff, smoothed.
 SDL_Texture* MakeGradient(SDL_Renderer* renderer, int size, float inner, float falloff) {
+
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
   auto* px = static_cast<std::uint32_t*>(s->pixels);
@@ -44,6 +45,11 @@ SDL_Texture* MakeGradient(SDL_Renderer* renderer, int size, float inner, float f
   }
   return tex;
 }
+// A light's colour as the copy's colour. At most 254: a gradient is always copied
+// tinted, never plain white, since on the software renderer a source that switches
+// between the two is set up anew (an allocation) at every switch; 1/255 is not seen.
+Uint8 Tint(float v) { return std::min<Uint8>(Color::ToByte(v), 254); }
+
 }  // namespace
 
 LightPass::~LightPass() {
@@ -130,8 +136,7 @@ void LightPass::Draw(const std::vector<Light2D*>& lights, const Rect& view, cons
     const SDL_Rect dst{static_cast<int>(std::lround((p.x - view.x) * k)) - size / 2,
                        static_cast<int>(std::lround((view.y + view.h - p.y) * k)) - size / 2, size, size};
     const float amount = std::min(l->intensity, 1.0f);
-    SDL_SetTextureColorMod(tex, Color::ToByte(l->color.r * amount), Color::ToByte(l->color.g * amount),
-                           Color::ToByte(l->color.b * amount));
+    SDL_SetTextureColorMod(tex, Tint(l->color.r * amount), Tint(l->color.g * amount), Tint(l->color.b * amount));
     SDL_RenderCopy(renderer_, tex, nullptr, &dst);
     ++lastPointLights_;
     // A soft glow over the lit scene: lamps read as light sources, and intensities above

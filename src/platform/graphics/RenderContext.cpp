@@ -110,18 +110,17 @@ void RenderQueue::Flush(const QueueTarget& target) {
   for (const Entry& e : entries_) {
     const Quad& q = quads_[e.index];
     if (target.exactTexels && q.plain) {
-      SDL_Texture* texture = q.texture;
       SDL_Rect src = q.src;
-      if (q.flipX || q.flipY) {
-        // The mirror image of the texture turns a mirrored quad into a plain copy.
-        SDL_Texture* mirrored = target.mirrors ? target.mirrors->MirroredTexture(q.texture, q.flipX, q.flipY) : nullptr;
-        if (mirrored) {
-          texture = mirrored;
-          if (q.flipX) src.x = q.texW - (src.x + src.w);
-          if (q.flipY) src.y = q.texH - (src.y + src.h);
-        } else {
-          texture = nullptr;
-        }
+      // Mirrored, tinted or scaled copies come from textures of their own: a mirror image
+      // makes a mirrored quad a plain copy, and a texture kept for one kind of copy is
+      // never switched to another (the software renderer sets a source up anew each time).
+      const Graphics::CopyKind kind{q.flipX, q.flipY, q.color.r != 255 || q.color.g != 255 || q.color.b != 255,
+                                    q.color.a != 255, q.src.w != q.dst.w || q.src.h != q.dst.h};
+      SDL_Texture* texture = target.mirrors ? target.mirrors->TextureVariant(q.texture, kind) : nullptr;
+      if (!texture && !q.flipX && !q.flipY) texture = q.texture;  // not a sheet's (a text line)
+      if (texture && texture != q.texture) {
+        if (q.flipX) src.x = q.texW - (src.x + src.w);
+        if (q.flipY) src.y = q.texH - (src.y + src.h);
       }
       if (texture) {
         DrawGeometry(renderer, batchTexture, batchBlend);

@@ -152,8 +152,13 @@ void ScreenOverlay::Draw(SDL_Renderer* renderer) {
         const SDL_Rect dst{static_cast<int>(box.x), static_cast<int>(box.y), static_cast<int>(box.w),
                            static_cast<int>(box.h)};
         const SDL_Color col = ToSdl(c.color);
-        // A mirrored sprite is a plain copy from the mirror image of its sheet.
-        SDL_Texture* drawn = c.flip ? graphics_.MirroredTexture(tex, true, false) : tex;
+        // A mirrored sprite is a plain copy from the mirror image of its sheet; tinted and
+        // scaled ones come from the sheet's textures for such copies (see
+        // Graphics::TextureVariant).
+        const Graphics::CopyKind kind{c.flip, false, col.r != 255 || col.g != 255 || col.b != 255, col.a != 255,
+                                      src.w != dst.w || src.h != dst.h};
+        SDL_Texture* drawn = graphics_.TextureVariant(tex, kind);
+        if (!drawn && !c.flip) drawn = tex;
         if (drawn && c.flip) src.x = c.sprite.sheet->imageWidth - (src.x + src.w);
         SDL_Texture* colored = drawn ? drawn : tex;
         SDL_SetTextureColorMod(colored, col.r, col.g, col.b);
@@ -178,7 +183,11 @@ void ScreenOverlay::Draw(SDL_Renderer* renderer) {
         else if (c.align == TextAlign::Right) x -= static_cast<float>(line->w);
         const SDL_FRect dst{x, std::round(c.rect.y * k), static_cast<float>(line->w), static_cast<float>(line->h)};
         const SDL_Color col = ToSdl(c.color);
-        SDL_SetTextureColorMod(line->texture, col.r, col.g, col.b);
+        // A line is always copied tinted (at most 254, which is not seen): one texture
+        // drawn in two colours, white among them (a shadow under the text), would
+        // otherwise be set up anew by the software renderer at every switch.
+        auto tint = [](Uint8 v) { return std::min<Uint8>(v, 254); };
+        SDL_SetTextureColorMod(line->texture, tint(col.r), tint(col.g), tint(col.b));
         SDL_SetTextureAlphaMod(line->texture, col.a);
         SDL_RenderCopyF(renderer, line->texture, nullptr, &dst);
         break;
