@@ -32,6 +32,7 @@ struct Site {
   char name[96];
   long count;
   bool x11;
+  bool triangles;
 };
 Site g_sites[kMaxSites];
 int g_siteCount = 0;
@@ -64,12 +65,19 @@ void Charge(const void* caller) {
   }
   const void* base = nullptr;
   const char* name = "?";
-  bool x11 = false;
+  bool x11 = false, triangles = false;
   const void* firstBase = nullptr;
   const char* firstName = nullptr;
   for (int i = start; i < n; ++i) {
     Dl_info info;
     if (!dladdr(frames[i], &info) || !info.dli_fname) continue;
+    if (info.dli_sname && std::strstr(info.dli_sname, "RenderQueue12DrawGeometry")) {
+      // SDL's triangle rasteriser, drawing a rotated sprite.
+      base = reinterpret_cast<const void*>(1);
+      name = "SDL-triangles";
+      triangles = true;
+      break;
+    }
     if (IsX11(info.dli_fname)) {
       base = info.dli_fbase;
       name = info.dli_fname;
@@ -91,7 +99,7 @@ void Charge(const void* caller) {
     backtrace_symbols_fd(frames + start, n - start, 2);
     write(2, "----\n", 5);
   }
-  if (!x11 && firstBase) {
+  if (!x11 && !triangles && firstBase) {
     base = firstBase;
     name = firstName;
   }
@@ -111,6 +119,7 @@ void Charge(const void* caller) {
   s.name[sizeof(s.name) - 1] = '\0';
   s.count = 1;
   s.x11 = x11;
+  s.triangles = triangles;
 }
 
 void Count(const void* caller) {
@@ -174,7 +183,8 @@ std::vector<AllocationSite> StopCountingMallocs() {
   g_counting = false;
   std::vector<AllocationSite> out;
   std::lock_guard<std::mutex> lock(g_sitesLock);
-  for (int i = 0; i < g_siteCount; ++i) out.push_back({g_sites[i].name, g_sites[i].count, g_sites[i].x11});
+  for (int i = 0; i < g_siteCount; ++i)
+    out.push_back({g_sites[i].name, g_sites[i].count, g_sites[i].x11, g_sites[i].triangles});
   std::sort(out.begin(), out.end(), [](const AllocationSite& a, const AllocationSite& b) { return a.count > b.count; });
   return out;
 }

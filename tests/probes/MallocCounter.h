@@ -6,8 +6,9 @@
 // AddressSanitizer, which replaces them too.
 //
 // Each counted allocation is charged to a shared object: the X11 client libraries
-// (libX11, libxcb, libXext, ...) when one of them is on the call stack, else the first
-// frame outside the C and C++ runtime (the executable itself, libSDL2, ...).
+// (libX11, libxcb, libXext, ...) when one of them is on the call stack, SDL's triangle
+// rasteriser when the render queue's geometry call is, else the first frame outside the
+// C and C++ runtime (the executable itself, libSDL2, ...).
 
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ struct AllocationSite {
   std::string object;  ///< the shared object's file name ("libX11.so.6", the executable's name)
   long count = 0;
   bool x11 = false;    ///< one of the X11 client libraries
+  bool triangles = false;  ///< SDL's triangle rasteriser, drawing a rotated sprite
 };
 
 /// Starts counting from zero (warms up the stack walker first).

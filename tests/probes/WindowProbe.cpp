@@ -4,7 +4,7 @@
 // display and reads what it prints:
 //   frames N
 //   allocations N
-//   site NAME N [x11]
+//   site NAME N [x11|triangles]
 // Usage: kb_window_probe CONTENT_DIR DATA_DIR SCENE WARMUP_FRAMES COUNTED_FRAMES
 
 #include <SDL2/SDL.h>
@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
   const long total = kb::probe::MallocsSoFar();
   const auto sites = kb::probe::StopCountingMallocs();
   std::printf("frames %d\nallocations %ld\n", counted, total);
-  for (const auto& s : sites) std::printf("site %s %ld%s\n", s.object.c_str(), s.count, s.x11 ? " x11" : "");
+  for (const auto& s : sites)
+    std::printf("site %s %ld%s\n", s.object.c_str(), s.count, s.x11 ? " x11" : s.triangles ? " triangles" : "");
   return 0;
 }

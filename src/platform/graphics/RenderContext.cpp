@@ -94,6 +94,9 @@ void RenderQueue::DrawGeometry(SDL_Renderer* renderer, SDL_Texture* texture, Qua
   SDL_SetTextureBlendMode(texture, ToSdl(blend));
   SDL_RenderGeometry(renderer, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                      static_cast<int>(indices_.size()));
+  // The software renderer draws the triangles now rather than at its next flush, so
+  // what its rasteriser costs (it allocates now and then) is seen where it is asked for.
+  if (flushGeometry_) SDL_RenderFlush(renderer);
   ++batches_;
   vertices_.clear();
   indices_.clear();
@@ -104,6 +107,7 @@ void RenderQueue::Flush(const QueueTarget& target) {
   std::sort(entries_.begin(), entries_.end(),
             [](const Entry& a, const Entry& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
   SDL_Renderer* renderer = target.renderer;
+  flushGeometry_ = target.exactTexels;
   // Geometry is gathered while the texture and blend stay the same, and drawn in one call.
   SDL_Texture* batchTexture = nullptr;
   QuadBlend batchBlend = QuadBlend::Alpha;

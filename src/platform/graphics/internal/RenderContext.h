@@ -80,6 +80,7 @@ class RenderQueue {
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   int batches_ = 0;
+  bool flushGeometry_ = false;
 };
 
 class RenderContext {
