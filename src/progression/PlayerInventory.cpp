@@ -1,11 +1,21 @@
 #include "progression/PlayerInventory.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 
 namespace kb {
+
+namespace {
+// A saved coin count may stand at the 32-bit limit: more coins stop there instead of
+// wrapping round to a debt.
+int AddClamped(int a, long long b) {
+  const long long sum = static_cast<long long>(a) + b;
+  return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
+}  // namespace
 
 KB_REFLECT(PlayerInventory) {
   t.Field("surikenCurrentQty", &PlayerInventory::surikenCurrentQty);
@@ -20,13 +30,13 @@ KB_REFLECT(PlayerInventory) {
 }
 
 void PlayerInventory::AddCoins(int amount) {
-  coins += amount;
+  coins = AddClamped(coins, amount);
   SaveInventory();
 }
 
 bool PlayerInventory::SpendCoins(int amount) {
   if (coins < amount) return false;
-  coins -= amount;
+  coins = AddClamped(coins, -static_cast<long long>(amount));
   SaveInventory();
   return true;
 }
@@ -43,12 +53,12 @@ void PlayerInventory::RemoveShurikens(int amount) {
 }
 
 void PlayerInventory::AddUnconfirmedCoins(int amount) {
-  unconfirmedCoins += amount;
+  unconfirmedCoins = AddClamped(unconfirmedCoins, amount);
   SaveInventory();
 }
 
 void PlayerInventory::ConfirmCoins() {
-  coins += unconfirmedCoins;
+  coins = AddClamped(coins, unconfirmedCoins);
   unconfirmedCoins = 0;
   SaveInventory();
 }

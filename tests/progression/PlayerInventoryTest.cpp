@@ -26,6 +26,21 @@ TEST(PlayerInventoryTest, SpendingExactlyAllCoinsSucceedsAndOneMoreIsRefusedWith
   EXPECT_EQ(g.store().GetInt("PlayerCoins", -1), 0);
 }
 
+TEST(PlayerInventoryTest, CoinsAtTheSavedLimitStopThereInsteadOfWrapping) {
+  test::ProgressionGame g;
+  PlayerInventory& inv = g.Inventory();
+  inv.coins = 2147483600;
+  inv.AddCoins(100);
+  EXPECT_EQ(inv.coins, 2147483647);
+  inv.AddUnconfirmedCoins(2147483647);
+  inv.AddUnconfirmedCoins(5);
+  inv.ConfirmCoins();
+  EXPECT_EQ(inv.coins, 2147483647);
+  EXPECT_EQ(g.store().GetInt("PlayerCoins", 0), 2147483647);
+  EXPECT_TRUE(inv.SpendCoins(-5));  // a negative price is data's fault; it must not wrap either
+  EXPECT_EQ(inv.coins, 2147483647);
+}
+
 struct ShurikenCase {
   const char* name;
   int carried;
