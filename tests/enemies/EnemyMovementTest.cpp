@@ -201,8 +201,10 @@ TEST(EnemyMovementTest, ADeadEnemyStandsStillAndStopsWalking) {
 
 TEST(EnemyMovementTest, SteadyPatrolAndChaseFramesAllocateNothing) {
   std::string enemies = Fighter("Chaser", {3, 0.7f}, R"("minimumDistanceToPlayer": 1.2)", 0.5f);
-  for (int i = 0; i < 5; ++i)
-    enemies += "," + Fighter("Walker" + std::to_string(i), {20.0f + 3 * i, 0.7f}, R"("distanceRight": 50)");
+  for (int i = 0; i < 5; ++i) {
+    enemies += ',';
+    enemies += Fighter(std::string("Walker").append(std::to_string(i)), {20.0f + 3 * i, 0.7f}, R"("distanceRight": 50)");
+  }
   EnemyFixture f(enemies);
   f.Step(30);
   ASSERT_TRUE(f.Get<EnemyMovement>("Chaser")->isChasing);

@@ -120,8 +120,8 @@ TEST(JsonReadTest, ObjectKeysOfTheWrongKindAreReportedAndKeepTheirDefault) {
 }
 
 TEST(JsonReadTest, DescriptionsStayShortWhateverTheValueHolds) {
-  const nlohmann::json big = nlohmann::json::parse("[" + std::string(400, '[') + std::string(400, ']') + "," +
-                                                   "\"" + std::string(5000, 'x') + "\"]");
+  const nlohmann::json big = nlohmann::json::parse(
+      std::string("[").append(400, '[').append(400, ']').append(",\"").append(5000, 'x').append("\"]"));
   EXPECT_LT(DescribeJson(big).size(), 80u);
   EXPECT_EQ(DescribeJson(nlohmann::json::parse(R"({"a": [1, 2]})")), R"({"a": [1, 2]})");
 }
