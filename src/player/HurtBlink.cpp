@@ -44,6 +44,15 @@ void HurtBlink::OnDisable() {
   SetFaded(false);
 }
 
+void HurtBlink::SetSpriteAlpha(float alpha) {
+  SpriteRenderer* s = sprite.Get();
+  if (!s) return;
+  Color c = s->GetColor();
+  alpha_ = alpha;
+  c.a = faded_ ? alpha * fadedAlpha : alpha;
+  s->SetColor(c);
+}
+
 void HurtBlink::SetFaded(bool faded) {
   if (faded == faded_) return;
   SpriteRenderer* s = sprite.Get();

@@ -23,6 +23,9 @@ class HurtBlink : public Component {
 
   /// True while the sprite is in its faded half.
   bool Faded() const { return faded_; }
+  /// Changes the sprite's own alpha (hiding in a hay stack does): at once when no blink
+  /// is faded, else faded now and given back after the blink.
+  void SetSpriteAlpha(float alpha);
 
   void OnFirstFrame() override;
   void OnFrame() override;

@@ -7,6 +7,7 @@
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
+#include "player/HurtBlink.h"
 
 namespace kb {
 
@@ -91,7 +92,15 @@ void PlayerStealth::DisableStealth() {
 
 void PlayerStealth::SetOpacity(float alpha) {
   if (!sprite_) sprite_ = entity().GetComponentInChildren<SpriteRenderer>(true);
-  if (SpriteRenderer* sprite = sprite_.Get()) sprite->SetColor({1.0f, 1.0f, 1.0f, alpha});
+  SpriteRenderer* sprite = sprite_.Get();
+  if (!sprite) return;
+  sprite->SetColor({1.0f, 1.0f, 1.0f, sprite->GetColor().a});
+  // A hurt blink under way keeps blinking around the new opacity.
+  HurtBlink* blink = GetComponent<HurtBlink>();
+  if (blink && blink->sprite.Get() == sprite)
+    blink->SetSpriteAlpha(alpha);
+  else
+    sprite->SetColor({1.0f, 1.0f, 1.0f, alpha});
 }
 
 }  // namespace kb

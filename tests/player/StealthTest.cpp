@@ -144,6 +144,23 @@ TEST(StealthTest, LeavingWhileHiddenRestoresVisibilityLayerButtonAndDamage) {
   EXPECT_EQ(g.attacking->GetPlayerDamage(), 1);
 }
 
+// The hurt blink fades the sprite and gives its alpha back; hiding or coming out in the
+// middle of a blink keeps the stealth opacity.
+TEST(StealthTest, HidingOrComingOutDuringTheHurtBlinkKeepsTheStealthOpacity) {
+  StealthGame g;
+  g.MoveTo(kHayX);
+  for (bool hide : {true, false}) {
+    SCOPED_TRACE(hide ? "hiding" : "coming out");
+    if (!hide) g.Step(90);  // the last hit's cooldown over
+    g.health->TakeDamage(1);
+    g.Step(2);  // a blink under way
+    g.StealthButton()->Click();
+    ASSERT_EQ(g.stealth->isStealthEnabled, hide);
+    g.Step(90);  // past the cooldown: the blink has ended
+    EXPECT_FLOAT_EQ(g.Alpha(), hide ? 0.3f : 1.0f);
+  }
+}
+
 TEST(StealthTest, ManyEntriesLeaveTheButtonConnectedOnce) {
   StealthGame g;
   for (int visit = 0; visit < 6; ++visit) {
