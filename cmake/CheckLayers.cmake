@@ -11,7 +11,7 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(game_dirs player enemies progression screens world presentation)
-set(libraries_re "^<(SDL2?/|SDL[_.]|box2d/)|^\"(SDL2?/|SDL[_.]|box2d/)")
+set(libraries_re "^<(SDL2?/|SDL[_.]|box2d/|zlib\\.h|zstd|pugixml)|^\"(SDL2?/|SDL[_.]|box2d/|zlib\\.h|zstd|pugixml)")
 set(internal_re "^\"platform/([a-z]+/)*internal/")
 string(REPLACE ";" "|" game_alt "${game_dirs}")
 set(game_re "^\"(${game_alt})/")

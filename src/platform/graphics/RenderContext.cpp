@@ -231,11 +231,11 @@ void RenderContext::Region(SDL_Texture* texture, float texW, float texH, float u
 
 void RenderContext::RegionPixels(SDL_Texture* texture, float texW, float texH, float u0, float v0, float u1, float v1,
                                  float left, float top, float right, float bottom, Color color, int layer, int order,
-                                 std::uint32_t creation, bool flipX, bool flipY) {
+                                 std::uint32_t creation, bool flipX, bool flipY, bool diagonal) {
   if (!texture) return;
   const SDL_Color col = ToSdl(color);
   int sx0, sx1, sy0, sy1;
-  if (Whole(u0, sx0) && Whole(u1, sx1) && Whole(v0, sy0) && Whole(v1, sy1)) {
+  if (!diagonal && Whole(u0, sx0) && Whole(u1, sx1) && Whole(v0, sy0) && Whole(v1, sy1)) {
     const int l = static_cast<int>(std::lround(left)), t = static_cast<int>(std::lround(top));
     const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
     const SDL_Rect dst{l, t, static_cast<int>(std::lround(right)) - l, static_cast<int>(std::lround(bottom)) - t};
@@ -246,12 +246,17 @@ void RenderContext::RegionPixels(SDL_Texture* texture, float texW, float texH, f
   // Part of a texel (a tiled area cut at its edge): geometry, sampled a hair inside.
   const float inset = RenderQueue::kGeometryTexelInset;
   float a = (u0 + inset) / texW, b = (u1 - inset) / texW, c = (v0 + inset) / texH, d = (v1 - inset) / texH;
-  if (flipX) std::swap(a, b);
-  if (flipY) std::swap(c, d);
-  const SDL_Vertex v[4] = {{{left, top}, col, {a, c}},
-                           {{right, top}, col, {b, c}},
-                           {{right, bottom}, col, {b, d}},
-                           {{left, bottom}, col, {a, d}}};
+  // Corners in drawing order: top-left, top-right, bottom-right, bottom-left. A
+  // diagonal flip (Tiled's, done before the horizontal and vertical ones) mirrors the
+  // image about its top-left to bottom-right diagonal.
+  int cx[4] = {0, 1, 1, 0}, cy[4] = {0, 0, 1, 1};
+  SDL_Vertex v[4];
+  const SDL_FPoint at[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+  for (int i = 0; i < 4; ++i) {
+    int x = flipX ? 1 - cx[i] : cx[i], y = flipY ? 1 - cy[i] : cy[i];
+    if (diagonal) std::swap(x, y);
+    v[i] = {at[i], col, {x ? b : a, y ? d : c}};
+  }
   queue_.Add(texture, v, layer, order, creation, QuadBlend::Alpha);
 }
 

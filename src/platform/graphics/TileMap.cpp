@@ -105,7 +105,7 @@ void TileMap::Draw(RenderContext& ctx) {
       ctx.RegionPixels(tex, static_cast<float>(image->imageWidth), static_cast<float>(image->imageHeight),
                        static_cast<float>(sx), static_cast<float>(sy), static_cast<float>(sx + sw),
                        static_cast<float>(sy + sh), edgeX(fx), edgeY(fy - tall), edgeX(fx + wide), edgeY(fy), tint,
-                       SortingLayerIndex(), orderInLayer, CreationIndex(), (flips & 4) != 0, (flips & 2) != 0);
+                       SortingLayerIndex(), orderInLayer, CreationIndex(), (flips & 4) != 0, (flips & 2) != 0, (flips & 1) != 0);
     }
   }
 }

@@ -7,6 +7,10 @@
 #include "platform/core/ContentJson.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/graphics/internal/TiledXml.h"
+
+#include <zlib.h>
+#include <zstd.h>
 
 namespace kb {
 
@@ -37,6 +41,57 @@ bool DecodeBase64(const std::string& in, std::vector<std::uint8_t>& out) {
     }
   }
   return true;
+}
+
+// Unpacks tile data Tiled compressed with "zlib", "gzip" or "zstd" into exactly
+// `expected` bytes; anything shorter, longer or damaged is an error.
+bool Decompress(const std::string& method, const std::vector<std::uint8_t>& in, size_t expected,
+                std::vector<std::uint8_t>& out, std::string& why) {
+  out.assign(expected, 0);
+  if (method == "zlib" || method == "gzip") {
+    z_stream z{};
+    if (inflateInit2(&z, method == "gzip" ? 15 + 16 : 15) != Z_OK) {
+      why = "cannot start " + method;
+      return false;
+    }
+    z.next_in = const_cast<Bytef*>(in.data());
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int rc = inflate(&z, Z_FINISH);
+    const size_t produced = out.size() - z.avail_out;
+    inflateEnd(&z);
+    if (rc == Z_STREAM_END && produced == expected) return true;
+    if (rc == Z_BUF_ERROR && z.avail_out == 0) why = "the " + method + " data holds more cells than the layer";
+    else if (rc == Z_BUF_ERROR || (rc == Z_STREAM_END && produced < expected)) why = "the " + method + " data is cut short";
+    else why = "the " + method + " data is broken";
+    return false;
+  }
+  if (method == "zstd") {
+    const unsigned long long size = ZSTD_getFrameContentSize(in.data(), in.size());
+    if (size == ZSTD_CONTENTSIZE_ERROR) {
+      why = "the zstd data is broken";
+      return false;
+    }
+    if (size != ZSTD_CONTENTSIZE_UNKNOWN && size != expected) {
+      why = "the zstd data holds " + std::to_string(size / 4) + " cells, expected " + std::to_string(expected / 4);
+      return false;
+    }
+    std::vector<std::uint8_t> room(expected + 1);
+    const size_t got = ZSTD_decompress(room.data(), room.size(), in.data(), in.size());
+    if (ZSTD_isError(got)) {
+      why = std::string("the zstd data is broken (") + ZSTD_getErrorName(got) + ")";
+      return false;
+    }
+    if (got != expected) {
+      why = "the zstd data holds " + std::to_string(got / 4) + " cells, expected " + std::to_string(expected / 4);
+      return false;
+    }
+    std::copy(room.begin(), room.begin() + static_cast<std::ptrdiff_t>(expected), out.begin());
+    return true;
+  }
+  why = "unknown compression '" + method + "' (Tiled writes zlib, gzip or zstd)";
+  return false;
 }
 
 // Sizes beyond these are not maps anyone draws; they would only overflow the arithmetic.
@@ -155,7 +210,9 @@ struct Parser {
         if (!readText(file, text, err)) return Fail("tileset " + source + ": " + err);
         json tsDoc;
         std::string parseError;
-        if (!ParseJson(text, tsDoc, parseError) || !tsDoc.is_object())
+        if (EndsWithXml(file)) {
+          if (!TiledXmlToJson(text, tsDoc, parseError)) return Fail("tileset " + source + ": " + parseError);
+        } else if (!ParseJson(text, tsDoc, parseError) || !tsDoc.is_object())
           return Fail("tileset " + source + " is not a Tiled JSON tileset (export it as .tsj)" +
                       (parseError.empty() ? "" : ": " + parseError));
         this->file = file;
@@ -172,35 +229,80 @@ struct Parser {
     return true;
   }
 
-  bool ReadTileData(const json& j, TiledLayer& layer) {
-    const size_t cells = static_cast<size_t>(layer.width) * static_cast<size_t>(layer.height);
-    std::vector<std::uint32_t> raw;
+  // Reads one block of cells ("data" of a layer or of a chunk) into `raw`.
+  bool ReadGids(const json& j, const std::string& where, size_t cells, std::vector<std::uint32_t>& raw) {
+    raw.clear();
     auto data = j.find("data");
-    if (j.contains("chunks")) return Fail("layer '" + layer.name + "': infinite maps are not supported");
-    if (data == j.end()) return Fail("layer '" + layer.name + "' has no \"data\"");
+    if (data == j.end()) return Fail(where + " has no \"data\"");
     if (data->is_array()) {
       raw.reserve(data->size());
       for (const json& v : *data) {
         long long gid = 0;
         std::string why;
         if (!JsonRead::Int(v, gid, why, 0, 0xFFFFFFFFll))
-          return Fail("layer '" + layer.name + "': tile data must be 32-bit gids: " + why);
+          return Fail(where + ": tile data must be 32-bit gids: " + why);
         raw.push_back(static_cast<std::uint32_t>(gid));
       }
     } else if (data->is_string()) {
-      if (!StringOf(j, "compression").empty())
-        return Fail("layer '" + layer.name + "': compressed tile data is not supported (save with CSV or uncompressed base64)");
       std::vector<std::uint8_t> bytes;
-      if (!DecodeBase64(data->get<std::string>(), bytes) || bytes.size() % 4 != 0)
-        return Fail("layer '" + layer.name + "': broken base64 tile data");
+      if (!DecodeBase64(data->get<std::string>(), bytes)) return Fail(where + ": broken base64 tile data");
+      if (const std::string method = compression; !method.empty()) {
+        std::vector<std::uint8_t> plain;
+        std::string why;
+        if (!Decompress(method, bytes, cells * 4, plain, why)) return Fail(where + ": " + why);
+        bytes.swap(plain);
+      }
+      if (bytes.size() % 4 != 0) return Fail(where + ": broken base64 tile data");
       for (size_t i = 0; i < bytes.size(); i += 4)
         raw.push_back(bytes[i] | (bytes[i + 1] << 8) | (bytes[i + 2] << 16) | (static_cast<std::uint32_t>(bytes[i + 3]) << 24));
     } else {
-      return Fail("layer '" + layer.name + "': \"data\" must be a list or a base64 text");
+      return Fail(where + ": \"data\" must be a list or a base64 text");
     }
     if (raw.size() != cells)
-      return Fail("layer '" + layer.name + "' has " + std::to_string(raw.size()) + " cells, expected " +
-                  std::to_string(layer.width) + "x" + std::to_string(layer.height));
+      return Fail(where + " has " + std::to_string(raw.size()) + " cells, expected " + std::to_string(cells));
+    return true;
+  }
+  std::string compression;  // of the layer being read
+
+  bool ReadTileData(const json& j, TiledLayer& layer) {
+    const std::string where = "layer '" + layer.name + "'";
+    compression = StringOf(j, "compression");
+    std::vector<std::uint32_t> raw;
+    if (const auto chunks = j.find("chunks"); chunks != j.end()) {
+      if (!map.infinite) return Fail(where + " has chunks but the map is not infinite");
+      if (!chunks->is_array()) return Fail(where + ": \"chunks\" must be a list");
+      // The layer's own bounds, as Tiled writes them; every chunk lies inside.
+      layer.startX = IntOf(j, "startx", 0, -kMaxCells, kMaxCells);
+      layer.startY = IntOf(j, "starty", 0, -kMaxCells, kMaxCells);
+      const size_t cells = static_cast<size_t>(layer.width) * static_cast<size_t>(layer.height);
+      layer.gids.assign(cells, 0);
+      layer.flips.assign(cells, 0);
+      for (const json& c : *chunks) {
+        if (!c.is_object()) return Fail(where + ": a chunk must be a JSON object, found " + DescribeJson(c));
+        const int cx = IntOf(c, "x", 0, -kMaxCells, kMaxCells), cy = IntOf(c, "y", 0, -kMaxCells, kMaxCells);
+        const int cw = IntOf(c, "width", 0, 0, kMaxCells), ch = IntOf(c, "height", 0, 0, kMaxCells);
+        const std::string chunkWhere = where + ", chunk at (" + std::to_string(cx) + ", " + std::to_string(cy) + ")";
+        if (cw <= 0 || ch <= 0) return Fail(chunkWhere + ": width and height must be positive");
+        if (cx < layer.startX || cy < layer.startY || cx + cw > layer.startX + layer.width ||
+            cy + ch > layer.startY + layer.height)
+          return Fail(chunkWhere + " lies outside the layer (" + std::to_string(layer.width) + "x" +
+                      std::to_string(layer.height) + " cells from (" + std::to_string(layer.startX) + ", " +
+                      std::to_string(layer.startY) + "))");
+        if (!ReadGids(c, chunkWhere, static_cast<size_t>(cw) * static_cast<size_t>(ch), raw)) return false;
+        for (int y = 0; y < ch; ++y)
+          for (int x = 0; x < cw; ++x) {
+            const std::uint32_t g = raw[static_cast<size_t>(y) * static_cast<size_t>(cw) + static_cast<size_t>(x)];
+            const size_t i = static_cast<size_t>(cy - layer.startY + y) * static_cast<size_t>(layer.width) +
+                             static_cast<size_t>(cx - layer.startX + x);
+            layer.gids[i] = g & kTiledGidMask;
+            layer.flips[i] = static_cast<std::uint8_t>(g >> 29);
+          }
+      }
+      return true;
+    }
+    if (map.infinite) return Fail(where + ": an infinite map keeps its tiles in \"chunks\"");
+    const size_t cells = static_cast<size_t>(layer.width) * static_cast<size_t>(layer.height);
+    if (!ReadGids(j, where, cells, raw)) return false;
     layer.gids.resize(cells);
     layer.flips.resize(cells);
     for (size_t i = 0; i < cells; ++i) {
@@ -208,6 +310,43 @@ struct Parser {
       layer.flips[i] = static_cast<std::uint8_t>(raw[i] >> 29);
     }
     return true;
+  }
+
+  // An infinite map is cut to the cells its tile layers cover: every tile layer is laid
+  // on one grid from the top-left covered cell, which becomes the map's origin.
+  void SettleInfinite() {
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+    for (const TiledLayer& l : map.layers) {
+      if (l.kind != TiledLayerKind::Tiles || l.width == 0 || l.height == 0) continue;
+      x0 = std::min(x0, l.startX);
+      y0 = std::min(y0, l.startY);
+      x1 = std::max(x1, l.startX + l.width);
+      y1 = std::max(y1, l.startY + l.height);
+    }
+    if (x0 == INT_MAX) x0 = y0 = 0, x1 = y1 = 1;
+    map.originX = x0;
+    map.originY = y0;
+    map.width = x1 - x0;
+    map.height = y1 - y0;
+    for (TiledLayer& l : map.layers) {
+      if (l.kind != TiledLayerKind::Tiles) continue;
+      std::vector<std::uint32_t> gids(static_cast<size_t>(map.width) * static_cast<size_t>(map.height), 0);
+      std::vector<std::uint8_t> flips(gids.size(), 0);
+      for (int y = 0; y < l.height; ++y)
+        for (int x = 0; x < l.width; ++x) {
+          const size_t from = static_cast<size_t>(y) * static_cast<size_t>(l.width) + static_cast<size_t>(x);
+          const size_t to = static_cast<size_t>(l.startY - y0 + y) * static_cast<size_t>(map.width) +
+                            static_cast<size_t>(l.startX - x0 + x);
+          gids[to] = l.gids[from];
+          flips[to] = l.flips[from];
+        }
+      l.gids.swap(gids);
+      l.flips.swap(flips);
+      l.width = map.width;
+      l.height = map.height;
+      l.startX = x0;
+      l.startY = y0;
+    }
   }
 
   TiledObject ReadObject(const json& o) {
@@ -345,18 +484,31 @@ const TiledProperties* TiledTileset::PropertiesOf(std::uint32_t gid) const {
 // ---- the map --------------------------------------------------------------------------
 
 std::shared_ptr<TiledMap> TiledMap::LoadAsset(Engine& engine, const std::string& contentPath, std::string& error) {
-  json doc;
-  if (!engine.assets().ReadJson(contentPath, doc, error)) {
-    error += " (export the map from Tiled as JSON)";
-    return nullptr;
-  }
   Assets& assets = engine.assets();
-  auto map = Parse(doc, contentPath,
-                   [&assets](const std::string& p, std::string& out, std::string& err) { return assets.ReadText(p, out, err); },
-                   error);
+  auto map = ParseFile(
+      contentPath, [&assets](const std::string& p, std::string& out, std::string& err) { return assets.ReadText(p, out, err); },
+      error);
   if (map)
     for (const std::string& problem : map->problems) Log::Error(problem);
   return map;
+}
+
+std::shared_ptr<TiledMap> TiledMap::ParseFile(
+    const std::string& contentPath,
+    const std::function<bool(const std::string&, std::string&, std::string&)>& readText, std::string& error) {
+  std::string text;
+  if (!readText(contentPath, text, error)) return nullptr;
+  json doc;
+  if (EndsWithXml(contentPath)) {
+    if (!TiledXmlToJson(text, doc, error)) {
+      error = contentPath + ": " + error;
+      return nullptr;
+    }
+  } else if (std::string why; !ParseJson(text, doc, why)) {
+    error = contentPath + ": " + why + " (save the map from Tiled as .tmx or JSON)";
+    return nullptr;
+  }
+  return Parse(doc, contentPath, readText, error);
 }
 
 std::shared_ptr<TiledMap> TiledMap::Parse(
@@ -374,10 +526,11 @@ std::shared_ptr<TiledMap> TiledMap::Parse(
   const std::string orientation = parser.StringOf(doc, "orientation");
   if (!orientation.empty() && orientation != "orthogonal")
     return fail("only orthogonal maps are supported, this one is " + orientation);
-  if (parser.BoolOf(doc, "infinite", false))
-    return fail("infinite maps are not supported (untick \"Infinite\" in the map properties)");
+  map->infinite = parser.BoolOf(doc, "infinite", false);
   map->width = parser.IntOf(doc, "width", 0, 0, kMaxCells);
   map->height = parser.IntOf(doc, "height", 0, 0, kMaxCells);
+  if (map->infinite && map->width <= 0) map->width = 1;
+  if (map->infinite && map->height <= 0) map->height = 1;
   map->tileWidth = parser.IntOf(doc, "tilewidth", 32, 0, kMaxTilePixels);
   map->tileHeight = parser.IntOf(doc, "tileheight", 32, 0, kMaxTilePixels);
   if (map->width <= 0 || map->height <= 0 || map->tileWidth <= 0 || map->tileHeight <= 0)
@@ -389,6 +542,7 @@ std::shared_ptr<TiledMap> TiledMap::Parse(
   if (map->pixelsPerUnit <= 0.0f) return fail("the property pixelsPerUnit must be positive");
   if (!parser.ReadTilesets(doc)) return fail("");
   if (auto layers = doc.find("layers"); layers != doc.end() && !parser.ReadLayers(*layers, {})) return fail("");
+  if (map->infinite) parser.SettleInfinite();
   return map;
 }
 
@@ -421,7 +575,9 @@ Rect TiledMap::CellRect(int x, int y) const {
 }
 
 Vec2 TiledMap::PixelToWorld(Vec2 pixels) const {
-  return {pixels.x / pixelsPerUnit, (static_cast<float>(height * tileHeight) - pixels.y) / pixelsPerUnit};
+  const float px = pixels.x - static_cast<float>(originX * tileWidth);
+  const float py = pixels.y - static_cast<float>(originY * tileHeight);
+  return {px / pixelsPerUnit, (static_cast<float>(height * tileHeight) - py) / pixelsPerUnit};
 }
 
 std::vector<Vec2> TiledMap::WorldOutline(const TiledObject& o) const {

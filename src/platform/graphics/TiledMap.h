@@ -1,8 +1,9 @@
 #pragma once
 // A level map made in the Tiled editor, read from its JSON format (orthogonal maps).
 //
-// What is read: tile layers with uncompressed data (a JSON array, or base64 without
-// compression), object groups (rectangles, ellipses, points, polygons, polylines, tile
+// Maps are .tmj/.json or .tmx (XML), tilesets embedded, .tsj/.json or .tsx.
+// What is read: tile layers in every encoding Tiled writes (CSV, base64 plain or
+// compressed with zlib, gzip or zstd), infinite maps with chunks, object groups (rectangles, ellipses, points, polygons, polylines, tile
 // objects) with their custom properties, group layers (flattened, in drawing order),
 // and tilesets embedded in the map or kept in external .tsj/.json files.
 //
@@ -77,6 +78,7 @@ struct TiledLayer {
   int width = 0, height = 0;  ///< tile layers: size in cells
   bool visible = true;
   float opacity = 1.0f;
+  int startX = 0, startY = 0;  ///< infinite maps: the layer's top-left cell, as Tiled counts
   Vec2 offset;  ///< pixel offset (offsetx, offsety) including those of enclosing groups
   std::vector<std::uint32_t> gids;    ///< row-major from the top row; flip bits removed
   std::vector<std::uint8_t> flips;    ///< the three flip bits of each cell (bit 2 = horizontal)
@@ -110,6 +112,10 @@ class TiledMap {
   /// Loads a map from a content path; nullptr with `error` ("file: what") on failure.
   static std::shared_ptr<TiledMap> LoadAsset(Engine& engine, const std::string& contentPath,
                                              std::string& error);
+  /// Reads and parses a map file (.tmx, or JSON otherwise) through `readText`.
+  static std::shared_ptr<TiledMap> ParseFile(
+      const std::string& contentPath,
+      const std::function<bool(const std::string&, std::string&, std::string&)>& readText, std::string& error);
   /// Parses a map document. `contentPath` locates external tilesets and images; `readText`
   /// reads them (content path in, false with an error out).
   static std::shared_ptr<TiledMap> Parse(
@@ -119,6 +125,10 @@ class TiledMap {
 
   std::string path;  ///< content path of the map file
   int width = 0, height = 0;        ///< in cells
+  /// Infinite maps are cut to the cells their tile layers cover; (originX, originY) is
+  /// the top-left covered cell in Tiled's counting (0, 0 for fixed-size maps).
+  bool infinite = false;
+  int originX = 0, originY = 0;
   int tileWidth = 32, tileHeight = 32;  ///< in pixels
   float pixelsPerUnit = 32.0f;
   std::vector<TiledLayer> layers;     ///< in drawing order, groups flattened

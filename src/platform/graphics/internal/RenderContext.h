@@ -121,7 +121,8 @@ class RenderContext {
   /// neighbouring cells meet without gaps or overlaps).
   void RegionPixels(SDL_Texture* texture, float texW, float texH, float u0, float v0, float u1, float v1,
                     float left, float top, float right, float bottom, Color color, int layer, int order,
-                    std::uint32_t creation, bool flipX = false, bool flipY = false);
+                    std::uint32_t creation, bool flipX = false, bool flipY = false,
+                    bool diagonal = false);
   /// Queues a quad of four world corners with one colour and no texture detail (lines).
   void Solid(const Vec2 (&corners)[4], Color c0, Color c1, int layer, int order, std::uint32_t creation);
 
