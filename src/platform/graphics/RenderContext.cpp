@@ -257,6 +257,15 @@ void RenderContext::RegionPixels(SDL_Texture* texture, float texW, float texH, f
     if (diagonal) std::swap(x, y);
     v[i] = {at[i], col, {x ? b : a, y ? d : c}};
   }
+  if (diagonal) {
+    // As two single triangles: SDL takes a textured rectangle's two triangles for an
+    // upright copy and would lose the turn.
+    const SDL_Vertex upper[4] = {v[0], v[1], v[2], v[2]};
+    const SDL_Vertex lower[4] = {v[0], v[2], v[3], v[3]};
+    queue_.Add(texture, upper, layer, order, creation, QuadBlend::Alpha);
+    queue_.Add(texture, lower, layer, order, creation, QuadBlend::Alpha);
+    return;
+  }
   queue_.Add(texture, v, layer, order, creation, QuadBlend::Alpha);
 }
 

@@ -1,0 +1,101 @@
+// Flipped tiles of a map saved by Tiled are drawn as the editor shows them: each cell
+// of tests/data/tiled/small_csv.tmx shows its tile mirrored horizontally, vertically,
+// about its diagonal, or both ways, texel for texel on the software renderer.
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/TileMap.h"
+#include "platform/graphics/TiledMap.h"
+#include "support/TestGame.h"
+
+namespace kb {
+namespace {
+
+std::uint32_t Texel(SDL_Surface* s, int x, int y) {
+  return static_cast<const std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
+}
+
+// How many of a cell's pixels show the source tile turned by these flip bits
+// (4 = horizontal, 2 = vertical, 1 = diagonal, as Tiled stores them).
+int Matching(SDL_Surface* shot, int cellX, int cellY, SDL_Surface* image, int sx, int sy, int flips) {
+  int same = 0;
+  for (int dy = 0; dy < 32; ++dy)
+    for (int dx = 0; dx < 32; ++dx) {
+      int x = (flips & 4) ? 31 - dx : dx, y = (flips & 2) ? 31 - dy : dy;
+      if (flips & 1) std::swap(x, y);
+      const std::uint32_t want = Texel(image, sx + x, sy + y);
+      if ((want >> 24) != 0xFF) {  // only opaque texels show unchanged over black
+        ++same;
+        continue;
+      }
+      if (Texel(shot, cellX * 32 + dx, cellY * 32 + dy) == want) ++same;
+    }
+  return same;
+}
+
+TEST(TiledFlips, EachFlippedCellShowsItsTileTurnedAsInTheEditor) {
+  test::TestGame game{test::TestGameOptions{.contentDir = std::string(KB_TESTS_DIR) + "/data", .services = false}};
+  GraphicsOptions options;
+  options.width = 640;
+  options.height = 360;
+  auto& graphics = static_cast<Graphics&>(game->AddService(std::make_unique<Graphics>(game.engine(), options)));
+  game->CreateEntity("Cam").AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+  std::string error;
+  auto map = TiledMap::LoadAsset(game.engine(), "tiled/small_csv.tmx", error);
+  ASSERT_TRUE(map) << error;
+  // The map's top-left corner at the window's: the view is 20 x 11.25 units around 0.
+  Entity& level = game->CreateEntity("Level");
+  level.SetLocalPosition({-10.0f, 5.625f - 4.0f});
+  auto tiles = std::make_unique<TileMap>();
+  tiles->map = map;  // before it is created, as a scene sets it
+  level.Attach(std::move(tiles), HookMaskOf<TileMap>());
+  game.Step();
+  graphics.Render();
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_ABGR8888);
+  SDL_RenderReadPixels(graphics.sdlRenderer(), nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch);
+  SDL_Surface* loaded = IMG_Load((std::string(KB_TESTS_DIR) + "/data/tiled/tiles.png").c_str());
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(loaded);
+
+  const TiledLayer& ground = map->layers.at(0);
+  int flippedCells = 0;
+  for (int row = 0; row < map->height; ++row)
+    for (int col = 0; col < map->width; ++col) {
+      const size_t i = static_cast<size_t>(row * map->width + col);
+      const std::uint32_t gid = ground.gids[i];
+      if (gid == 0) continue;
+      SCOPED_TRACE("cell " + std::to_string(col) + "," + std::to_string(row) + " flips " + std::to_string(ground.flips[i]));
+      int sx, sy, sw, sh;
+      map->TilesetFor(gid)->SourceRect(gid, sx, sy, sw, sh);
+      const int drawn = ground.flips[i];
+      flippedCells += drawn != 0;
+      // The cell shows its own orientation, and no other orientation as well as it.
+      // Mirrored cells are copies texel for texel; a diagonal cell is drawn as two
+      // triangles, whose sampling may land a texel aside along part of the cell.
+      const int own = Matching(shot, col, row, image, sx, sy, drawn);
+      if (drawn & 1) EXPECT_GE(own, 32 * 32 * 2 / 3);
+      else EXPECT_EQ(own, 32 * 32);
+      for (int other = 0; other < 8; ++other) {
+        if (other == drawn) continue;
+        const int m = Matching(shot, col, row, image, sx, sy, other);
+        if (m == 32 * 32) continue;  // the tile looks the same turned this way
+        EXPECT_LT(m, own) << "orientation " << other;
+      }
+    }
+  EXPECT_EQ(flippedCells, 4);
+  SDL_FreeSurface(image);
+  SDL_FreeSurface(shot);
+}
+
+}  // namespace
+}  // namespace kb
