@@ -39,6 +39,8 @@ TestGame::TestGame(TestGameOptions options) {
   if (options.services) {
     Options o;
     o.headless = true;
+    o.width = options.width;
+    o.height = options.height;
     InstallServices(*engine_, o);
   }
 }

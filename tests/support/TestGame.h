@@ -32,6 +32,8 @@ struct TestGameOptions {
   std::uint64_t seed = 1;
   bool services = true;    ///< install input, physics, audio and graphics (headless)
   bool quiet = true;       ///< keep information lines off stderr
+  int width = 1280;        ///< the headless window's size
+  int height = 720;
 };
 
 class TestGame {

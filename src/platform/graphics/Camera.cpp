@@ -17,8 +17,15 @@ constexpr float kDefaultAspect = 16.0f / 9.0f;
 }
 
 Rect Camera::ViewRect() const {
-  const float aspect = engine().graphics ? engine().graphics->Aspect() : kDefaultAspect;
-  const float h = 2.0f * (orthographicSize > 0.0f ? orthographicSize : 0.001f);
+  // orthographicSize spans the designed view's height; a window of another shape shows
+  // as many more (or fewer) art pixels of world as its view has.
+  float aspect = kDefaultAspect, heightScale = 1.0f;
+  if (const Graphics* g = engine().graphics) {
+    const ViewLayout v = g->View();
+    aspect = static_cast<float>(v.width) / static_cast<float>(v.height);
+    heightScale = static_cast<float>(v.height) / static_cast<float>(g->DesignHeight());
+  }
+  const float h = 2.0f * (orthographicSize > 0.0f ? orthographicSize : 0.001f) * heightScale;
   const float w = h * aspect;
   const Vec2 c = entity().Position() + shakeOffset;
   return {c.x - w * 0.5f, c.y - h * 0.5f, w, h};

@@ -48,8 +48,10 @@ Graphics::Graphics(Engine& engine, const GraphicsOptions& options)
   engine_.graphics = this;
   const nlohmann::json& settings = engine_.project().raw;
   if (auto g = settings.find("graphics"); g != settings.end() && g->is_object()) {
-    logicalWidth_ = std::max(16, g->value("logicalWidth", logicalWidth_));
-    logicalHeight_ = std::max(16, g->value("logicalHeight", logicalHeight_));
+    view_.designWidth = std::max(16, g->value("logicalWidth", view_.designWidth));
+    view_.designHeight = std::max(16, g->value("logicalHeight", view_.designHeight));
+    view_.minWidth = g->value("minWidth", std::min(view_.minWidth, view_.designWidth));
+    view_.minHeight = g->value("minHeight", std::min(view_.minHeight, view_.designHeight));
   }
   overlay_ = std::make_unique<ScreenOverlay>(*this);
   visibility_ = std::make_unique<VisibilityTracker>();
@@ -173,11 +175,18 @@ SDL_Texture* Graphics::TextureVariant(SDL_Texture* texture, const CopyKind& kind
   return tex;
 }
 
-SDL_Texture* Graphics::WorldTarget() {
+SDL_Texture* Graphics::WorldTarget(int w, int h) {
+  if (worldTarget_ && (targetWidth_ != w || targetHeight_ != h)) {
+    // The window changed shape: a target of the new view's size.
+    SDL_DestroyTexture(worldTarget_);
+    worldTarget_ = nullptr;
+  }
   if (!worldTarget_) {
+    targetWidth_ = w;
+    targetHeight_ = h;
     Uint32 format = window_ ? SDL_GetWindowPixelFormat(window_) : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
     if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_ARGB8888;
-    worldTarget_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, logicalWidth_, logicalHeight_);
+    worldTarget_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!worldTarget_) {
       Log::Error(std::string("cannot make the world target, drawing at the window's size: ") + SDL_GetError());
       drawAtLogicalSize_ = false;
@@ -212,8 +221,10 @@ void Graphics::Render() {
 }
 
 void Graphics::DrawFrame() {
-  float vx, vy, vw, vh;
-  ComputeViewport(vx, vy, vw, vh);
+  const ViewLayout layout = View();
+  const float vx = layout.x, vy = layout.y, vw = layout.w, vh = layout.h;
+  int ow, oh;
+  OutputSize(ow, oh);
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -225,11 +236,13 @@ void Graphics::DrawFrame() {
   if (camera) {
     // The world goes into the letterboxed viewport, or into a target of the logical size
     // scaled into it at the end.
-    SDL_Texture* target = drawAtLogicalSize_ ? WorldTarget() : nullptr;
+    SDL_Texture* target = drawAtLogicalSize_ ? WorldTarget(layout.width, layout.height) : nullptr;
     const float wx = target ? 0.0f : vx, wy = target ? 0.0f : vy;
-    const float ww = target ? static_cast<float>(logicalWidth_) : vw, wh = target ? static_cast<float>(logicalHeight_) : vh;
+    const float ww = target ? static_cast<float>(layout.width) : vw, wh = target ? static_cast<float>(layout.height) : vh;
     if (target) SDL_SetRenderTarget(renderer_, target);
-    const SDL_Rect clip{static_cast<int>(wx), static_cast<int>(wy), static_cast<int>(ww), static_cast<int>(wh)};
+    // Drawn straight into the window, the view's overhang is cut at the window's edges.
+    const Rect cut = target ? Rect{0.0f, 0.0f, ww, wh} : layout.Picture(ow, oh);
+    const SDL_Rect clip{static_cast<int>(cut.x), static_cast<int>(cut.y), static_cast<int>(cut.w), static_cast<int>(cut.h)};
     const SDL_Color bg = ToSdl(camera->backgroundColor);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
     SDL_RenderFillRect(renderer_, &clip);
@@ -248,7 +261,8 @@ void Graphics::DrawFrame() {
     stats_.quads = static_cast<int>(queue_->Size());
     queue_->Flush({renderer_, exactTexels_, clip, this});
     stats_.batches = queue_->LastBatchCount();
-    lightPass_->Draw(lights_, ctx.view, clip, logicalWidth_, logicalHeight_, target, ctx.alpha);
+    const SDL_Rect lit{static_cast<int>(wx), static_cast<int>(wy), static_cast<int>(ww), static_cast<int>(wh)};
+    lightPass_->Draw(lights_, ctx.view, lit, layout.width, layout.height, target, ctx.alpha);
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (target) {
       SDL_SetRenderTarget(renderer_, nullptr);

@@ -2,10 +2,10 @@
 // The graphics service: the window (or an offscreen software surface when headless),
 // the renderer, the cameras, and everything drawn.
 //
-// The world is drawn through the main camera into a fixed logical view (640x360 pixels
-// by default, 32 pixels per world unit: 20 x 11.25 units at orthographic size 5.625),
-// scaled to the window by the largest whole factor that fits and letterboxed; a window
-// smaller than the logical view gets a fractional fit. Textures are sampled nearest, so
+// The world is drawn through the main camera into a view of art pixels that fills the
+// window (see ViewLayout): 640x360 pixels on a 16:9 window, 32 pixels per world unit (20 x
+// 11.25 units at orthographic size 5.625), more world at the sides of a wider window and
+// above and below a tall one, at a whole number of window pixels per art pixel. Textures are sampled nearest, so
 // pixel art stays crisp; sprite positions keep the precision of window pixels, so motion
 // stays smooth on any refresh rate. Without a graphics device the window draws with SDL's
 // software renderer, and the world is then drawn at the logical size and scaled up once
@@ -14,7 +14,8 @@
 // texels (a 1:1 sprite shows its source image exactly); renderers that draw geometry
 // sample a hair inside each frame instead, against seams.
 // project.json may override the view:
-//   "graphics": {"logicalWidth": 640, "logicalHeight": 360}
+//   "graphics": {"logicalWidth": 640, "logicalHeight": 360, "minWidth": 320, "minHeight": 288}
+// (the designed view, and the smallest view a window of any shape still shows).
 //
 // Frame order of a render: the main camera's background colour; every renderer by
 // sorting layer, order in layer, creation order (backgrounds are renderers in the first
@@ -23,7 +24,7 @@
 //
 // The service is spread over a few files, one purpose each: Graphics.cpp (registries,
 // textures, the frame), GraphicsSetup.cpp (window and renderer), GraphicsView.cpp (the
-// letterboxed view), FullscreenKeys.cpp, Screenshot.cpp, and the helpers LightPass,
+// view, laid out by ViewLayout), FullscreenKeys.cpp, Screenshot.cpp, and the helpers LightPass,
 // VisibilityTracker and VsyncProbe.
 //
 // Platform-internal: game code uses the components (Camera, SpriteRenderer, ...), never
@@ -39,6 +40,7 @@
 #include "platform/core/EngineService.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/graphics/ViewLayout.h"
 #include "platform/graphics/VsyncProbe.h"
 
 struct SDL_Window;
@@ -97,14 +99,23 @@ class Graphics : public EngineService, public SdlEventListener {
   Engine& engine() const { return engine_; }
 
   // ---- the view --------------------------------------------------------------------
-  int LogicalWidth() const { return logicalWidth_; }
-  int LogicalHeight() const { return logicalHeight_; }
-  /// Logical width / height: the aspect of every camera's view.
-  float Aspect() const { return static_cast<float>(logicalWidth_) / static_cast<float>(logicalHeight_); }
+  /// The view of this frame's window: its size in art pixels, its scale and place.
+  ViewLayout View() const;
+  /// The view's size in art pixels now.
+  int LogicalWidth() const { return View().width; }
+  int LogicalHeight() const { return View().height; }
+  /// The designed view's height in art pixels (what a camera's orthographicSize spans).
+  int DesignHeight() const { return view_.designHeight; }
+  /// The view's width / height: the aspect of every camera's view.
+  float Aspect() const {
+    const ViewLayout v = View();
+    return static_cast<float>(v.width) / static_cast<float>(v.height);
+  }
   /// The window's size in window coordinates (what mouse and touch events report); the
   /// offscreen surface's size when headless.
   Vec2 WindowSize() const;
-  /// The letterboxed rectangle of the world view, in window coordinates (top-left origin).
+  /// The rectangle the world view is drawn into, in window coordinates (top-left origin);
+  /// it covers the window and may overhang it by less than one art pixel.
   Rect GameViewport() const;
   bool IsFullscreen() const;
   /// Desktop fullscreen on the window's own monitor (the video mode is never changed).
@@ -160,17 +171,16 @@ class Graphics : public EngineService, public SdlEventListener {
   void ReadRendererInfo();
   // Graphics.cpp
   void DrawFrame();
-  SDL_Texture* WorldTarget();
+  SDL_Texture* WorldTarget(int w, int h);
   // GraphicsView.cpp
-  void ComputeViewport(float& x, float& y, float& w, float& h) const;
   void OutputSize(int& w, int& h) const;
 
   Engine& engine_;
   GraphicsOptions options_;
   bool ok_ = true;
   VsyncProbe vsync_;
-  int logicalWidth_ = 640;
-  int logicalHeight_ = 360;
+  ViewSettings view_;
+  int targetWidth_ = 0, targetHeight_ = 0;  // of worldTarget_
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

@@ -1,5 +1,5 @@
-// The graphics service's view: the window's size and the letterboxed rectangle the
-// world is drawn into.
+// The graphics service's view: the window's size and the rectangle the world is drawn
+// into (laid out by ViewLayout).
 
 #include <SDL2/SDL.h>
 
@@ -26,23 +26,15 @@ Vec2 Graphics::WindowSize() const {
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-void Graphics::ComputeViewport(float& x, float& y, float& w, float& h) const {
+ViewLayout Graphics::View() const {
   int ow, oh;
   OutputSize(ow, oh);
-  // The largest whole scale that fits keeps every art pixel the same size; a window
-  // smaller than the logical view gets a fractional fit instead.
-  const int whole = std::min(ow / logicalWidth_, oh / logicalHeight_);
-  float scale = static_cast<float>(whole);
-  if (whole < 1) scale = std::min(static_cast<float>(ow) / logicalWidth_, static_cast<float>(oh) / logicalHeight_);
-  w = std::round(logicalWidth_ * scale);
-  h = std::round(logicalHeight_ * scale);
-  x = std::floor((static_cast<float>(ow) - w) * 0.5f);
-  y = std::floor((static_cast<float>(oh) - h) * 0.5f);
+  return ComputeViewLayout(ow, oh, view_);
 }
 
 Rect Graphics::GameViewport() const {
-  float x, y, w, h;
-  ComputeViewport(x, y, w, h);
+  const ViewLayout v = View();
+  const float x = v.x, y = v.y, w = v.w, h = v.h;
   int ow, oh;
   OutputSize(ow, oh);
   const Vec2 window = WindowSize();

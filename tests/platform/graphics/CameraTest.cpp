@@ -83,7 +83,7 @@ TEST(Camera, ScreenToWorldAndBackThroughTheLetterbox) {
   struct Case {
     int width, height;
   };
-  // 16:9, wider (bars left and right), taller (bars above and below), smaller than the view.
+  // 16:9, wider (more world at the sides), taller (more above and below), smaller than the view.
   const Case windows[] = {{1280, 720}, {1600, 720}, {1280, 1024}, {500, 300}};
   for (const Case& w : windows) {
     test::TestGameOptions o;
@@ -98,11 +98,15 @@ TEST(Camera, ScreenToWorldAndBackThroughTheLetterbox) {
     Camera* cam = Camera::Main(game.engine());
     ASSERT_NE(cam, nullptr);
     const Rect vp = game->graphics->GameViewport();
-    EXPECT_NEAR(vp.w / vp.h, 16.0f / 9.0f, 0.01f) << w.width << "x" << w.height;
+    // The view fills the window: no bars, whatever its shape.
+    EXPECT_NEAR(vp.w / vp.h, static_cast<float>(w.width) / w.height, 0.01f) << w.width << "x" << w.height;
+    EXPECT_LE(vp.x, 0.0f);
+    EXPECT_LE(vp.y, 0.0f);
     // The viewport's corners are the view's corners.
+    const Rect view = cam->ViewRect();
     const Vec2 topLeft = cam->ScreenToWorld({vp.x, vp.y});
-    EXPECT_NEAR(topLeft.x, 4 - 10.0f, 1e-3f);
-    EXPECT_NEAR(topLeft.y, 2 + 5.625f, 1e-3f);
+    EXPECT_NEAR(topLeft.x, 4 - view.w / 2, 1e-3f);
+    EXPECT_NEAR(topLeft.y, 2 + view.h / 2, 1e-3f);
     const Vec2 centre = cam->ScreenToWorld({vp.x + vp.w / 2, vp.y + vp.h / 2});
     EXPECT_NEAR(centre.x, 4.0f, 1e-3f);
     EXPECT_NEAR(centre.y, 2.0f, 1e-3f);
