@@ -32,7 +32,7 @@ float PlayablePitch(float pitch) {
 AudioSource* SourceOf(ObjectId id) { return dynamic_cast<AudioSource*>(Object::Lookup(id)); }
 }  // namespace
 
-AudioSystem::AudioSystem(Engine& engine, bool useDevice) : engine_(engine) {
+AudioSystem::AudioSystem(Engine& engine, bool useDevice, bool openLater) : engine_(engine) {
   engine_.audio = this;
   ReadGroupSwitches();
   ApplyGroupSwitches();
@@ -40,8 +40,35 @@ AudioSystem::AudioSystem(Engine& engine, bool useDevice) : engine_(engine) {
     Log::Info("audio: no sound device in a headless run, playing silently");
     return;
   }
+  if (openLater) {
+    openPending_ = true;
+    return;
+  }
   std::string error;
   device_ = AudioDevice::Open(error);
+  ReportDevice(error);
+}
+
+void AudioSystem::OpenDeviceInBackground() {
+  if (!openPending_ || opener_.joinable()) return;
+  openPending_ = false;
+  // The thread touches nothing but the device and its own error text until it is joined.
+  opener_ = std::thread([this] { device_ = AudioDevice::Open(openError_); });
+}
+
+const std::shared_ptr<AudioDevice>& AudioSystem::Device() const {
+  if (opener_.joinable()) {
+    opener_.join();
+    ReportDevice(openError_);
+  } else if (openPending_) {
+    openPending_ = false;
+    device_ = AudioDevice::Open(openError_);
+    ReportDevice(openError_);
+  }
+  return device_;
+}
+
+void AudioSystem::ReportDevice(const std::string& error) const {
   if (!device_) {
     Log::Info("audio: no sound device (" + error + "), playing silently");
     return;
@@ -51,6 +78,7 @@ AudioSystem::AudioSystem(Engine& engine, bool useDevice) : engine_(engine) {
 }
 
 AudioSystem::~AudioSystem() {
+  Device();  // an opening still in progress ends before the device is closed
   for (int i = 0; i < kVoices; ++i) FreeVoice(i);
   device_.reset();  // closes once the last clip holding samples is gone too
   if (engine_.audio == this) engine_.audio = nullptr;
@@ -145,11 +173,11 @@ AudioVoiceId AudioSystem::StartVoice(AudioSource& source, const std::shared_ptr<
   v.group = source.group;
   v.startOrder = nextStartOrder_++;
   v.mixerVolume = -1;
-  if (device_ && v.duration > 0.0 && clip->Streams() && v.pitch == 1.0f && StartStream(slot, source)) {
+  if (Device() && v.duration > 0.0 && clip->Streams() && v.pitch == 1.0f && StartStream(slot, source)) {
     if (focusPaused_) Mix_PauseMusic();
     return {slot, v.generation};
   }
-  if (device_ && v.duration > 0.0) v.chunk = clip->Chunk(v.pitch);
+  if (Device() && v.duration > 0.0) v.chunk = clip->Chunk(v.pitch);
   if (v.chunk) {
     ApplyVolume(slot, &source);
     if (Mix_PlayChannel(slot, v.chunk->chunk, v.loop ? -1 : 0) < 0) v.chunk.reset();  // counts on, silently
@@ -257,7 +285,7 @@ void AudioSystem::ApplyVolume(int slot, const AudioSource* source) {
   const int mixer = static_cast<int>(std::lround(EffectiveVolume(*source, v.volumeScale) * MIX_MAX_VOLUME));
   if (mixer == v.mixerVolume) return;
   v.mixerVolume = mixer;
-  if (!device_) return;
+  if (!Device()) return;
   if (v.stream) Mix_VolumeMusic(mixer);
   else Mix_Volume(slot, mixer);
 }

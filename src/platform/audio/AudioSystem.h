@@ -18,6 +18,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/audio/AudioGroup.h"
 #include "platform/audio/AudioSource.h"
@@ -37,16 +38,22 @@ class AudioSystem : public EngineService {
   static constexpr int kVoices = 32;
 
   /// Opens the sound device when `useDevice` (else, or when that fails, plays silently).
-  /// Registers itself as `engine.audio`.
-  AudioSystem(Engine& engine, bool useDevice);
+  /// With `openLater` the device is opened by OpenDeviceInBackground (or, at the latest,
+  /// when first needed). Registers itself as `engine.audio`.
+  AudioSystem(Engine& engine, bool useDevice, bool openLater = false);
   ~AudioSystem() override;
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
 
   /// True when sounds are heard (a device is open).
-  bool HasDevice() const { return device_ != nullptr; }
-  /// The open device (clips keep their samples in its format), or nullptr.
-  std::shared_ptr<AudioDevice> device() const { return device_; }
+  bool HasDevice() const { return Device() != nullptr; }
+  /// The open device (clips keep their samples in its format), or nullptr. Waits for a
+  /// device still being opened in the background.
+  std::shared_ptr<AudioDevice> device() const { return Device(); }
+  /// Starts opening the device asked for with `openLater` on a thread of its own: the
+  /// sound system's start-up (slow on some machines) runs while the window opens and the
+  /// first scene loads. Call it once the video system is up, from the main thread.
+  void OpenDeviceInBackground();
 
   /// Mutes or unmutes a group. Muted sounds go on silently (and keep counting).
   void SetGroupMuted(AudioGroup group, bool muted);
@@ -123,8 +130,15 @@ class AudioSystem : public EngineService {
   /// Starts a streamed clip on the music stream; false when it cannot stream now.
   bool StartStream(int slot, const AudioSource& source);
 
+  /// The device, once any opening in progress is done (then reported in the log).
+  const std::shared_ptr<AudioDevice>& Device() const;
+  void ReportDevice(const std::string& error) const;
+
   Engine& engine_;
-  std::shared_ptr<AudioDevice> device_;
+  mutable std::shared_ptr<AudioDevice> device_;
+  mutable bool openPending_ = false;  // asked for, not yet started
+  mutable std::thread opener_;        // opening in the background
+  mutable std::string openError_;     // written by the opener, read after joining it
   std::array<Voice, kVoices> voices_{};
   std::array<bool, kAudioGroupCount> groupMuted_{};
   std::array<std::string, kAudioGroupCount> groupSwitchKeys_{};  // empty: no switch

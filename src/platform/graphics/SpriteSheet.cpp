@@ -17,6 +17,8 @@ SDL_Surface* DecodeRgba(const std::string& file, std::string& error) {
     error = file + ": cannot read the image (" + IMG_GetError() + ")";
     return nullptr;
   }
+  // PNGs with alpha come out of the decoder in this format already: no second copy then.
+  if (loaded->format->format == SDL_PIXELFORMAT_ABGR8888 && !SDL_MUSTLOCK(loaded)) return loaded;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
   SDL_FreeSurface(loaded);
   if (!rgba) error = file + ": cannot convert the image (" + SDL_GetError() + ")";

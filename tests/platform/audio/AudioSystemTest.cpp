@@ -2,9 +2,11 @@
 // sound device can be had.
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -60,6 +62,47 @@ TEST(AudioSystemTest, WhenNoDeviceOpensItSaysSoOnceAndKeepsTheSameTiming) {
     EXPECT_TRUE(bell->IsPlaying()) << c.name;
     game->Step(1);
     EXPECT_FALSE(bell->IsPlaying()) << c.name;
+  }
+}
+
+// The game opens the device on a thread of its own while the window opens and the scene
+// loads; whatever asks for it first waits for that, and a game closed meanwhile leaves
+// the device free for the next one.
+TEST(AudioSystemTest, ADeviceOpenedLaterIsTheOnePlayedOnAndIsFreedAfter) {
+  AudioTestContent content;
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+  struct Case {
+    const char* name;
+    bool inBackground;  // else opened when first asked for
+    bool play;          // else the game closes without ever asking
+  };
+  const Case cases[] = {
+      {"opened in the background, then played on", true, true},
+      {"opened when the first sound needs it", false, true},
+      {"closed while still opening", true, false},
+  };
+  for (const Case& c : cases) {
+    TestGameOptions options;
+    options.contentDir = content.dir();
+    options.services = false;
+    auto game = std::make_unique<TestGame>(options);
+    auto service = std::make_unique<AudioSystem>(game->engine(), true, /*openLater=*/true);
+    AudioSystem& audio = *service;
+    game->engine().AddService(std::move(service));
+    if (c.inBackground) audio.OpenDeviceInBackground();
+    if (c.play) {
+      ASSERT_TRUE(game->LoadScene(R"({"entities": [{"name": "Bell", "components": [
+        {"type": "AudioSource", "clip": "sounds/half.wav", "playOnAwake": true}]}]})"))
+          << c.name;
+      game->Step(1);
+      EXPECT_TRUE(audio.HasDevice()) << c.name;
+      EXPECT_EQ(Mix_Playing(-1), 1) << c.name << ": the clip sounds on the device";
+      EXPECT_EQ(AudioLines(*game), 1) << c.name;
+      EXPECT_TRUE(game->log().Contains("sound device open")) << c.name;
+    }
+    game.reset();
+    auto next = content.MakeGame(true);
+    EXPECT_TRUE(next->engine().audio->HasDevice()) << c.name << ": the device was closed for the next game";
   }
 }
 
