@@ -3368,10 +3368,57 @@ def build_village():
     return sh
 
 
+def cloud(seed, w=96, h=36):
+    """A soft dusk cloud: overlapping puffs, lit from above by the low sun."""
+    cv = Canvas(w, h)
+    rng = random.Random(seed)
+    puffs = [(w * 0.5, h * 0.62, w * 0.44, h * 0.3)]
+    for _ in range(5):
+        puffs.append((rng.uniform(w * 0.22, w * 0.78), rng.uniform(h * 0.35, h * 0.55),
+                      rng.uniform(w * 0.12, w * 0.2), rng.uniform(h * 0.22, h * 0.34)))
+    mask = set()
+    for cx, cy, rx, ry in puffs:
+        mask |= m_ellipse((cx, cy), rx, ry)
+    mask = {(x, y) for (x, y) in mask if 0 <= x < w and 0 <= y < h}
+    for x, y in mask:
+        t = y / float(h)
+        c = C["paper"] if t < 0.45 else (C["sky6"] if t < 0.7 else C["sky5"])
+        if (x, y - 1) not in mask:
+            c = C["white"]
+        cv.set(x, y, c[:3] + (215,))
+    return cv
+
+
+def paper_lantern(lit=True):
+    """A red paper lantern hanging from its cord (the cord's top is the pivot)."""
+    cv = Canvas(14, 26)
+    fill(cv, m_rect(6, 0, 2, 6), C["ink2"])
+    fill(cv, m_rect(4, 6, 6, 2), C["blk2"])
+    body = m_ellipse((7, 15), 6.2, 7.2)
+    paint(cv, body, mat("red3", "red2", "red1") if lit else mat("red1", "red0", "ink2"))
+    for y in (11, 15, 19):
+        fill(cv, {(x, yy) for (x, yy) in body if yy == y}, C["red1"] if lit else C["ink2"])
+    if lit:
+        fill(cv, m_ellipse((7, 15), 2.2, 3.2), C["gld4"])
+    fill(cv, m_rect(4, 22, 6, 2), C["blk2"])
+    fill(cv, m_rect(6, 24, 2, 2), C["gld2"])
+    return cv
+
+
+def build_dressing():
+    sh = Sheet("dressing", max_width=256)
+    sh.add("cloud_0", cloud(71), (0.5, 0.5))
+    sh.add("cloud_1", cloud(72, 72, 30), (0.5, 0.5))
+    sh.add("paper_lantern", paper_lantern(), (0.5, 1.0))
+    sh.add("paper_lantern_dark", paper_lantern(False), (0.5, 1.0))
+    return sh
+
+
 # === more sheets are inserted above this line ===
 
 SHEETS = [build_ninja, build_tiles, build_enemies, build_props, build_pickups, build_fx, build_ui, build_backgrounds,
-          build_menu, build_intro, build_swordsman, build_walker, build_village, build_breakables]
+          build_menu, build_intro, build_swordsman, build_walker, build_village, build_breakables,
+          build_dressing]
 # --------------------------------------------------------------------------------------
 
 

@@ -11,7 +11,6 @@ namespace kb {
 KB_REFLECT(ParallaxBackground) {
   t.Base<Renderer>();
   t.Field("sprite", &ParallaxBackground::sprite);
-  t.Field("factor", &ParallaxBackground::factor);
   t.Field("verticalFactor", &ParallaxBackground::verticalFactor);
   t.Field("scale", &ParallaxBackground::scale);
   t.Field("color", &ParallaxBackground::color);
@@ -35,7 +34,7 @@ void ParallaxBackground::Draw(RenderContext& ctx) {
   if (size.x <= 0.0f) return;
   const Vec2 p = entity().Position();
   const Vec2 cam{ctx.view.x + ctx.view.w * 0.5f, ctx.view.y + ctx.view.h * 0.5f};
-  const float baseX = p.x + cam.x * factor;
+  const float baseX = p.x;
   const float baseY = p.y + cam.y * verticalFactor;
   float x = baseX + std::floor((ctx.view.x - baseX) / size.x) * size.x;
   const float tw = static_cast<float>(sprite.sheet->imageWidth), th = static_cast<float>(sprite.sheet->imageHeight);

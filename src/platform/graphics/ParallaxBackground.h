@@ -1,10 +1,10 @@
 #pragma once
-// A background strip that repeats horizontally to fill the view (sky, mountains, hills)
-// and follows the camera by `factor` of its position: 0 stays fixed in the world like
-// the ground, 1 moves with the camera like the sky at infinity, values between read as
-// distance. The strip starts at x = entity x + camera x * factor and its bottom sits at
-// y = entity y + camera y * verticalFactor (with 1, the entity's y is measured from the
-// view's centre). Draws in the renderer's sorting layer; put it in "Background" or
+// A background strip that repeats horizontally from the entity's x to fill the view
+// (sky, mountains, hills). It only draws: a layer that lags behind the camera sideways
+// is moved by the game's parallax component, which moves the entity. Vertically the
+// strip's bottom sits at y = entity y + camera y * verticalFactor (with 1, the entity's
+// y is measured from the view's centre, so a short strip never leaves a gap when the
+// camera climbs). Draws in the renderer's sorting layer; put it in "Background" or
 // "Far Background" to draw it behind the world.
 
 #include "platform/core/Math.h"
@@ -16,7 +16,6 @@ namespace kb {
 class ParallaxBackground : public Renderer {
  public:
   SpriteRef sprite;
-  float factor = 0.5f;
   float verticalFactor = 0.0f;
   /// Scale of the strip (1 = the art's own size).
   float scale = 1.0f;
