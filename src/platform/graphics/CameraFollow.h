@@ -1,7 +1,8 @@
 #pragma once
 // Moves its entity's Camera after a target: the target's drawn position plus `offset`,
 // eased with `damping` (seconds to cover most of the distance; 0 follows exactly), with
-// a dead zone in which the target moves freely, kept inside the confiner's shape, and
+// a dead zone in which the target moves freely, a lead in the direction it runs, a band
+// in which it jumps without the view bobbing, kept inside the confiner's shape, and
 // shaken by impulses (CameraImpulseSource). Runs in the late frame on game time, after
 // everything has moved; it follows the interpolated position bodies are drawn at, so
 // the view stays smooth on any refresh rate.
@@ -29,6 +30,15 @@ class CameraFollow : public Component {
   Vec2 deadZone{0.0f, 0.0f};
   /// Keeps the view inside this shape. Taken from this entity or its children when not set.
   Ref<CameraConfiner> confiner;
+  /// World units the view leads the target by in the direction it moves sideways (0: none).
+  float lookAhead = 0.0f;
+  /// Seconds the lead takes to swing to the other side.
+  float lookAheadDamping = 0.6f;
+  /// Full height, in world units, of the band around the height the target last came to
+  /// rest at in which it moves without the camera following it up or down (a jump does
+  /// not bob the view); out of the band, or once at rest again, the camera follows.
+  /// 0: the camera follows every height.
+  float verticalBand = 0.0f;
   /// Jump to the target on the first frame instead of easing in from the scene position.
   bool snapOnStart = true;
 
@@ -50,7 +60,14 @@ class CameraFollow : public Component {
     float size, duration, frequency, age, phaseX, phaseY;
   };
   std::vector<Impulse> impulses_;
+  /// The target's sideways and vertical speed (its body's, else from its motion).
+  Vec2 TargetVelocity(Vec2 position, float dt);
   Vec2 center_;
+  float lead_ = 0.0f;       // the current look-ahead, eased
+  float restY_ = 0.0f;      // the height the target last rested at
+  float restTime_ = 0.0f;   // how long it has kept still vertically
+  bool haveLast_ = false;
+  Vec2 lastTarget_;
   Random random_{7};
 };
 
