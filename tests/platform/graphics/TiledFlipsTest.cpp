@@ -99,3 +99,25 @@ TEST(TiledFlips, EachFlippedCellShowsItsTileTurnedAsInTheEditor) {
 
 }  // namespace
 }  // namespace kb
+
+namespace kb {
+namespace {
+
+// A tileset whose image is gone is a problem naming the entity, the component and the
+// tileset; the map still loads and the game goes on.
+TEST(TiledFlips, ATilesetWithAMissingImageIsAProblemWithItsPlace) {
+  test::TestGame game{test::TestGameOptions{.contentDir = std::string(KB_TESTS_DIR) + "/data", .services = false}};
+  std::string error;
+  auto map = TiledMap::LoadAsset(game.engine(), "tiled/broken_image.tmx", error);
+  ASSERT_TRUE(map) << error;
+  Entity& level = game->CreateEntity("Level");
+  auto tiles = std::make_unique<TileMap>();
+  tiles->map = map;
+  level.Attach(std::move(tiles), HookMaskOf<TileMap>());
+  EXPECT_TRUE(game.log().ContainsError("entity 'Level', component 'TileMap': tileset 'lost': "));
+  EXPECT_TRUE(game.log().ContainsError("gone.png"));
+  game.Step();
+}
+
+}  // namespace
+}  // namespace kb
