@@ -47,6 +47,16 @@ bool Graphics::OpenWindow(int w, int h) {
     Log::Error(std::string("cannot start the video system: ") + SDL_GetError());
     return false;
   }
+  // With no display at all SDL falls back to a driver that draws nowhere: the game would
+  // run on unseen. Say so and stop, unless the player asked for that driver.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string chosen = driver ? driver : "";
+  if ((chosen == "offscreen" || chosen == "dummy" || chosen == "evdev") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    Log::Error("there is no display to open the game window on (no DISPLAY or WAYLAND_DISPLAY): run it in a desktop "
+               "session, under xvfb-run, or with --headless");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
   // An explicit SDL_RENDER_DRIVER is the player's choice and wins.
   const bool software = SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && NoGraphicsDevice();
   // The software renderer shows its frames through the window system's shared memory,
