@@ -3414,11 +3414,49 @@ def build_dressing():
     return sh
 
 
+# sakura coins: a gold coin with a five-petal blossom struck into it, turning in six steps
+
+
+def sakura_coin(i, size=20):
+    cv = Canvas(size, size)
+    wfac = [1.0, 0.7, 0.3, 0.1, 0.3, 0.7][i]
+    c = (size / 2.0, size / 2.0)
+    r = size / 2.0 - 2.2
+    rx = max(0.9, r * wfac)
+    face = i in (0, 1, 5)
+    paint(cv, m_ellipse(c, rx, r), GOLD if face else mat("gld3", "gld2", "gld1"))
+    if wfac > 0.5:
+        paint(cv, m_ellipse(c, rx * 0.78, r * 0.78), mat("gld2", "gld3", "gld4"))
+        # the blossom: five petals round a golden heart, squeezed with the turn
+        for k in range(5):
+            a = math.radians(90 + 72 * k)
+            pc = (c[0] + math.cos(a) * 3.1 * wfac, c[1] - math.sin(a) * 3.1)
+            fill(cv, m_ellipse(pc, max(0.7, 1.55 * wfac), 1.55), C["pink2"])
+        for k in range(5):
+            a = math.radians(90 + 72 * k)
+            pc = (c[0] + math.cos(a) * 3.2 * wfac, c[1] - math.sin(a) * 3.2)
+            fill(cv, m_ellipse(pc, max(0.5, 1.0 * wfac), 1.0), C["pink4"] if k in (0, 4) else C["pink3"])
+        fill(cv, m_ellipse(c, max(0.6, 1.1 * wfac), 1.1), C["red2"])
+    if i == 0:
+        cv.set(6, 5, C["white"])
+        cv.set(5, 6, C["white"])
+    cv.outline(C["ink"])
+    return cv
+
+
+def build_sakura_coin():
+    sh = Sheet("sakura_coin", max_width=128)
+    for i in range(6):
+        sh.add("sakura_coin_%d" % i, sakura_coin(i), (0.5, 0.5))
+    return sh
+
+
 # === more sheets are inserted above this line ===
 
 SHEETS = [build_ninja, build_tiles, build_enemies, build_props, build_pickups, build_fx, build_ui, build_backgrounds,
           build_menu, build_intro, build_swordsman, build_walker, build_village, build_breakables,
-          build_dressing]
+          build_dressing,
+          build_sakura_coin]
 # --------------------------------------------------------------------------------------
 
 
