@@ -1954,6 +1954,18 @@ def bamboo_stalks():
     return cv
 
 
+def wind_streak_up():
+    """The gust line stood on end, 3x24, for rising wind."""
+    src = wind_streak()
+    cv = Canvas(3, 24)
+    for x in range(24):
+        for y in range(3):
+            c = src.get(x, y)
+            if c is not None:
+                cv.set(y, x, c)
+    return cv
+
+
 def wind_leaf(i):
     cv = Canvas(10, 8)
     angs = [20, -25, 60, -60]
@@ -3411,6 +3423,136 @@ def build_dressing():
     sh.add("cloud_1", cloud(72, 72, 30), (0.5, 0.5))
     sh.add("paper_lantern", paper_lantern(), (0.5, 1.0))
     sh.add("paper_lantern_dark", paper_lantern(False), (0.5, 1.0))
+# --------------------------------------------------------------------------------------
+# gates, keys and wind
+
+
+def arena_gate(lift):
+    """An iron portcullis under a stone lintel, 48x96; lift 0..1 raises the grille into
+    the lintel (1 = open). The frame's pivot is its foot."""
+    cv = Canvas(48, 96)
+    paint(cv, m_rect(0, 0, 48, 12), mat("stn3", "stn2", "stn1"))
+    paint(cv, m_rect(0, 12, 6, 84), mat("stn3", "stn2", "stn1"))
+    paint(cv, m_rect(42, 12, 6, 84), mat("stn3", "stn2", "stn1"))
+    top = 12 - int(round(lift * 80))
+    for x in range(9, 40, 6):
+        for y in range(max(12, top), top + 84):
+            if y < 96:
+                cv.set(x, y, C["stl1"])
+                cv.set(x + 1, y, C["stl2"])
+    for y in range(top + 8, top + 84, 14):
+        if 12 <= y < 96:
+            for x in range(7, 42):
+                cv.set(x, y, C["stl1"])
+                if y + 1 < 96:
+                    cv.set(x, y + 1, C["ink2"])
+    for x in range(9, 40, 6):  # spikes at the grille's foot
+        y = top + 84
+        if 12 <= y < 96:
+            cv.set(x, y, C["stl3"])
+    cv.outline(C["ink"])
+    return cv
+
+
+def key_gate(lift):
+    """A wooden gate of the village wall, its bars held by a big lock, 40x80; lift 0..1
+    slides the bars up out of the way."""
+    cv = Canvas(40, 80)
+    paint(cv, m_rect(0, 0, 6, 80), mat("wd3", "wd2", "wd1"))
+    paint(cv, m_rect(34, 0, 6, 80), mat("wd3", "wd2", "wd1"))
+    paint(cv, m_rect(0, 0, 40, 8), mat("red3", "red2", "red1"))
+    off = int(round(lift * 66))
+    for x in (9, 16, 23, 29):
+        top, bottom = 8, 80 - off
+        if bottom > top:
+            paint(cv, m_rect(x, top, 4, bottom - top), mat("wd4", "wd3", "wd2"))
+    if lift < 0.15:
+        paint(cv, m_rect(15, 38, 10, 9), mat("gld4", "gld3", "gld2"))
+        fill(cv, m_rect(19, 41, 2, 4), C["ink"])
+    cv.outline(C["ink"])
+    return cv
+
+
+def key_frame(phase):
+    """A gold key lying on its side, 20x12, with a glint that runs along it."""
+    cv = Canvas(20, 12)
+    paint(cv, m_circle((5, 6), 4.2), mat("gld4", "gld3", "gld2"))
+    fill(cv, m_circle((5, 6), 1.6), C["ink2"])
+    paint(cv, m_rect(8, 5, 11, 3), mat("gld4", "gld3", "gld2"))
+    paint(cv, m_rect(14, 7, 2, 3), mat("gld3", "gld2", "gld1"))
+    paint(cv, m_rect(17, 7, 2, 2), mat("gld3", "gld2", "gld1"))
+    gx = 3 + phase * 4
+    if gx < 19:
+        cv.set(gx, 5, C["stl3"])
+        cv.set(gx, 4, C["stl3"])
+    cv.outline(C["ink"])
+    return cv
+
+
+def wind_streak():
+    """A pale gust line, 24x3, fading at both ends."""
+    cv = Canvas(24, 3)
+    for x in range(24):
+        a = 1.0 - abs(x - 12) / 12.0
+        cv.blend(x, 1, C["stl3"], alpha=0.25 + 0.6 * a)
+        if 6 < x < 18:
+            cv.blend(x, 0, C["stl2"], alpha=0.3 * a)
+    return cv
+
+
+def wind_streak_up():
+    """The gust line stood on end, 3x24, for rising wind."""
+    src = wind_streak()
+    cv = Canvas(3, 24)
+    for x in range(24):
+        for y in range(3):
+            c = src.get(x, y)
+            if c is not None:
+                cv.set(y, x, c)
+    return cv
+
+
+def wind_leaf(i):
+    """A small maple leaf tumbling, 8x8; i turns it."""
+    cv = Canvas(8, 8)
+    pts = [[(1, 4), (4, 1), (7, 4), (4, 7)], [(2, 2), (7, 3), (5, 7), (1, 6)]][i % 2]
+    paint(cv, m_poly(pts), mat("olv4", "olv3", "olv2") if i < 2 else mat("red3", "red2", "red1"))
+    cv.outline(C["ink2"])
+    return cv
+
+
+def tip_panel():
+    """The paper plaque behind the gate hint, 64x24."""
+    cv = Canvas(64, 24)
+    paint(cv, m_rect(0, 0, 64, 24), mat("wd2", "wd1", "wd0"))
+    fill(cv, m_rect(2, 2, 60, 20), C["paper"])
+    return cv
+
+
+def drop_platform(w=96):
+    """A bamboo slat platform the ninja can stand on and drop through, w x 10."""
+    cv = Canvas(w, 10)
+    paint(cv, m_rect(0, 0, w, 4), mat("olv4", "olv3", "olv2"))
+    for x in range(3, w - 3, 12):
+        paint(cv, m_rect(x, 3, 3, 7), mat("wd3", "wd2", "wd1"))
+    cv.outline(C["ink"])
+    return cv
+
+
+def build_gates():
+    sh = Sheet("gates", max_width=512)
+    for i in range(6):
+        sh.add("arena_gate_%d" % i, arena_gate(i / 5.0), (0.5, 0.0))
+    for i in range(6):
+        sh.add("key_gate_%d" % i, key_gate(i / 5.0), (0.5, 0.0))
+    for i in range(4):
+        sh.add("key_%d" % i, key_frame(i), (0.5, 0.5))
+    sh.add("wind_streak", wind_streak(), (0.5, 0.5))
+    sh.add("wind_streak_up", wind_streak_up(), (0.5, 0.5))
+    for i in range(3):
+        sh.add("wind_leaf_%d" % i, wind_leaf(i), (0.5, 0.5))
+    sh.add("tip_panel", tip_panel(), (0.5, 0.5))
+    sh.add("drop_platform", drop_platform(), (0.5, 1.0))
     return sh
 
 
@@ -3456,7 +3598,7 @@ def build_sakura_coin():
 SHEETS = [build_ninja, build_tiles, build_enemies, build_props, build_pickups, build_fx, build_ui, build_backgrounds,
           build_menu, build_intro, build_swordsman, build_walker, build_village, build_breakables,
           build_dressing,
-          build_sakura_coin]
+          build_sakura_coin, build_gates]
 # --------------------------------------------------------------------------------------
 
 
