@@ -53,7 +53,12 @@ void AudioSystem::OpenDeviceInBackground() {
   if (!openPending_ || opener_.joinable()) return;
   openPending_ = false;
   // The thread touches nothing but the device and its own error text until it is joined.
-  opener_ = std::thread([this] { device_ = AudioDevice::Open(openError_); });
+  // SDL keeps a thread's error text in storage it frees only for threads it made itself,
+  // so this one hands it back before it ends.
+  opener_ = std::thread([this] {
+    device_ = AudioDevice::Open(openError_);
+    SDL_TLSCleanup();
+  });
 }
 
 const std::shared_ptr<AudioDevice>& AudioSystem::Device() const {
