@@ -23,7 +23,7 @@ TEST(MenuToLevelExitTest, TheKeyboardStartsLevel1ThroughTheIntroAndItsExitUnlock
   ASSERT_TRUE(game->input->StartPlayback(std::string(KB_TESTS_DIR) + "/data/menu_to_exit.txt"));
   std::vector<std::string> scenes{game->ActiveSceneName()};
   int levelFrame = 0, completeFrame = 0;
-  bool screenShown = false, nextLevelOffered = true;
+  bool screenShown = false, nextLevelOffered = false;
   for (int frame = 1; frame <= 2300 && scenes.size() < 4; ++frame) {
     game.Step();
     if (game->ActiveSceneName() != scenes.back()) {
@@ -43,7 +43,7 @@ TEST(MenuToLevelExitTest, TheKeyboardStartsLevel1ThroughTheIntroAndItsExitUnlock
   ASSERT_GT(completeFrame, 0) << "the ninja never reached the exit";
   EXPECT_LT(completeFrame, 2235) << "the route is timed to finish before the screen's keys";
   EXPECT_TRUE(screenShown);
-  EXPECT_FALSE(nextLevelOffered) << "the game has no level 2 yet";
+  EXPECT_TRUE(nextLevelOffered) << "the game has a level 2";
   EXPECT_EQ(game.log().Count("LEVEL COMPLETE"), 1);
   EXPECT_EQ(game->store().GetInt(kUnlockedLevelKey, -1), 2);
   Store saved(game->store().Path());

@@ -169,16 +169,16 @@ TEST(LevelMenuTest, AButtonOpensOnceItsLevelIsUnlocked) {
 
 TEST(LevelMenuTest, AButtonLoadsItsLevel) {
   test::TestGame game;
-  game->store().SetInt(kUnlockedLevelKey, 2);
+  game->store().SetInt(kUnlockedLevelKey, 11);
   ASSERT_TRUE(game.LoadScene(LevelSelectScene(2)));
-  game.Find("B1")->GetComponent<Button>()->Click();  // level 2 is not in the game
+  game.Find("Canvas")->GetComponent<LevelMenu>()->OpenLevel(11);  // the game has ten levels
   game.Step();
-  EXPECT_TRUE(game.log().ContainsError("there is no scene \"Level 2\""));
+  EXPECT_TRUE(game.log().ContainsError("there is no scene \"Level 11\""));
   EXPECT_EQ(game->ActiveSceneName(), "Test Scene");  // nothing loaded, the menu goes on
 
-  game.Find("Canvas")->GetComponent<LevelMenu>()->OpenLevel(1);
+  game.Find("B1")->GetComponent<Button>()->Click();
   game.Step();
-  EXPECT_EQ(game->ActiveSceneName(), "Level 1");
+  EXPECT_EQ(game->ActiveSceneName(), "Level 2");
 }
 
 TEST(LevelMenuTest, TheFirstButtonGoesThroughTheIntro) {
