@@ -3423,6 +3423,9 @@ def build_dressing():
     sh.add("cloud_1", cloud(72, 72, 30), (0.5, 0.5))
     sh.add("paper_lantern", paper_lantern(), (0.5, 1.0))
     sh.add("paper_lantern_dark", paper_lantern(False), (0.5, 1.0))
+    return sh
+
+
 # --------------------------------------------------------------------------------------
 # gates, keys and wind
 
@@ -3512,7 +3515,7 @@ def wind_streak_up():
     return cv
 
 
-def wind_leaf(i):
+def gust_leaf(i):
     """A small maple leaf tumbling, 8x8; i turns it."""
     cv = Canvas(8, 8)
     pts = [[(1, 4), (4, 1), (7, 4), (4, 7)], [(2, 2), (7, 3), (5, 7), (1, 6)]][i % 2]
@@ -3550,7 +3553,7 @@ def build_gates():
     sh.add("wind_streak", wind_streak(), (0.5, 0.5))
     sh.add("wind_streak_up", wind_streak_up(), (0.5, 0.5))
     for i in range(3):
-        sh.add("wind_leaf_%d" % i, wind_leaf(i), (0.5, 0.5))
+        sh.add("wind_leaf_%d" % i, gust_leaf(i), (0.5, 0.5))
     sh.add("tip_panel", tip_panel(), (0.5, 0.5))
     sh.add("drop_platform", drop_platform(), (0.5, 1.0))
     return sh
