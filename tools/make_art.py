@@ -7,6 +7,7 @@ deterministic (same bytes on every run).
 
     python3 tools/make_art.py            # regenerate content/sprites/
     python3 tools/make_art.py --preview /tmp/preview   # also write contact sheets
+    python3 tools/make_art.py --only bg_night,bg_peaks # write just these sheets
 
 Techniques: every figure is built from shapes (capsules, circles, polygons) turned into
 pixel masks; each mask is painted with a three-tone material (highlight on its top-left
@@ -3596,12 +3597,608 @@ def build_sakura_coin():
     return sh
 
 
+# --------------------------------------------------------------------------------------
+# the chapter's moods: strips for the bamboo forest, the village, the dusk and night skies,
+# the high peaks, the mountain temple and the castle. Same 640x360 size and centre pivot as
+# the valley's strips (a level places them exactly like the valley's); every shape that
+# crosses an edge wraps round, so each strip tiles without a seam.
+
+
+class WrapCanvas(Canvas):
+    """A strip canvas whose x wraps round: whatever is drawn past one edge comes in at the
+    other, so every helper (pines, pagodas, glows) draws seamlessly on it."""
+
+    def get(self, x, y):
+        return Canvas.get(self, x % self.w, y)
+
+    def set(self, x, y, c):
+        Canvas.set(self, x % self.w, y, c)
+
+    def blend(self, x, y, c, alpha=None):
+        Canvas.blend(self, x % self.w, y, c, alpha)
+
+    def opaque(self, x, y):
+        return Canvas.opaque(self, x % self.w, y)
+
+
+def wrap(mask):
+    return {(x % BW, y) for (x, y) in mask}
+
+
+def wfill(cv, mask, col):
+    for (x, y) in mask:
+        cv.set(x % BW, y, col)
+
+
+def wpaint(cv, mask, material):
+    """paint() for a mask that may cross the strip's edges: the shading sees across the wrap."""
+    m = wrap(mask)
+    hi, base, sh = material
+    for (x, y) in m:
+        if (x, y + 1) not in m or ((x + 1) % BW, y) not in m:
+            c = sh
+        elif (x, y - 1) not in m or ((x - 1) % BW, y) not in m:
+            c = hi
+        else:
+            c = base
+        cv.set(x, y, c)
+
+
+def wrim(cv, mask, col):
+    """A one-pixel lit edge along the top of a (wrapped) mask."""
+    m = wrap(mask)
+    for (x, y) in m:
+        if (x, y - 1) not in m:
+            cv.set(x, y, col)
+
+
+def sky_strip(stops):
+    cv = WrapCanvas(BW, BH)
+    rows = gradient_rows(stops)
+    for y in range(BH):
+        c0, c1, t = rows[y]
+        for x in range(BW):
+            cv.px[y * BW + x] = c1 if dither(x, y, t) else c0
+    return cv
+
+
+def mist_band(cv, y0, h, col, strength, seed):
+    """A soft horizontal band of mist, thickest in its middle, its edges waving; banded in
+    four steps of alpha so it stays pixel art."""
+    for x in range(BW):
+        wob = periodic(x, [(2, 5), (5, 3), (11, 1.5)], seed)
+        for y in range(int(y0 - h + wob), int(y0 + h + wob) + 1):
+            t = 1 - abs(y - y0 - wob) / float(h)
+            a = round(strength * t * 4) / 4.0
+            if a > 0:
+                cv.blend(x, y, col, a)
+
+
+def haze_colour(col, toward, t):
+    return lerpc(col, toward, t)
+
+
+def hazed(m3, toward, t):
+    return tuple(lerpc(c, toward, t) for c in m3)
+
+
+def bamboo_leaf_sprig(cv, base, side, size, col, rng):
+    """Three or four narrow leaves hanging from a node, fanned to one side."""
+    n = rng.randrange(3, 5)
+    for k in range(n):
+        ang = 180 - side * (60 + k * 22 + rng.uniform(-6, 6))
+        tip = add(base, dirv(ang, size * (1.0 - 0.12 * k)))
+        wfill(cv, m_taper(base, tip, max(1.2, size / 9.0), 0.4), col)
+
+
+def bamboo_stalk(cv, x, w, top, bottom, m3, node, rng, gap=34, lean=0.0, leaves=None, leaf_size=16):
+    """One stalk from top to bottom: lit left side, shaded right side, a ring at every node,
+    leaf sprigs at some nodes."""
+    hi, base, sh = m3
+    off = rng.randrange(gap)
+    for y in range(top, bottom):
+        x0 = int(round(x + lean * (bottom - y)))
+        for dx in range(w):
+            c = hi if dx < max(1, w // 4) else (sh if dx >= w - max(1, w // 4) else base)
+            cv.set((x0 + dx) % BW, y, c)
+        k = y + off
+        if k % gap == 0:
+            for dx in range(-1, w + 1):
+                cv.set((x0 + dx) % BW, y, node)
+            for dx in range(w):
+                cv.set((x0 + dx) % BW, y + 1, hi)
+            if leaves and y > top + 10 and rng.random() < 0.45:
+                side = rng.choice([-1, 1])
+                bamboo_leaf_sprig(cv, (x0 + (w if side > 0 else 0), y), side, leaf_size, leaves, rng)
+
+
+def bg_bamboo_far():
+    """Misty bamboo forest, far: pale stalks in three depths between banks of mist; the sky
+    shows through the gaps."""
+    cv = WrapCanvas(BW, BH)
+    mist = hexc("#b8c4c8")
+    rng = random.Random(201)
+    depths = [  # (count, width range, haze amount)
+        (26, (2, 4), 0.72), (17, (3, 6), 0.52), (10, (5, 8), 0.32)]
+    for di, (count, (w0, w1), hz) in enumerate(depths):
+        m3 = hazed(mat("bmb3", "bmb2", "bmb1"), mist, hz)
+        node = haze_colour(C["bmb1"], mist, hz * 0.8)
+        leaf = haze_colour(C["grs2"], mist, hz)
+        xs = sorted(rng.randrange(BW) for _ in range(count))
+        for x in xs:
+            bamboo_stalk(cv, x, rng.randrange(w0, w1 + 1), 0, BH, m3, node, rng,
+                         gap=rng.randrange(26, 40) - di * 2, lean=rng.uniform(-0.02, 0.02),
+                         leaves=leaf, leaf_size=10 + di * 4)
+        # the canopy: leafy clumps along the top
+        for _ in range(16 + di * 4):
+            cx, cy = rng.randrange(BW), rng.randrange(-6, 30 + di * 8)
+            for _ in range(6):
+                base = (cx + rng.uniform(-14, 14), cy + rng.uniform(-6, 6))
+                bamboo_leaf_sprig(cv, base, rng.choice([-1, 1]), 12 + di * 4, leaf, rng)
+        mist_band(cv, 250 - di * 60, 38, mist, 0.55, 210 + di)
+    mist_band(cv, 330, 40, mist, 0.8, 214)
+    return cv
+
+
+def bg_bamboo_near():
+    """Bamboo forest, near: a few thick, darker stalks with drooping leaves and the dark
+    undergrowth along the bottom, in misty light."""
+    cv = WrapCanvas(BW, BH)
+    mist = hexc("#b8c4c8")
+    rng = random.Random(221)
+    m3 = hazed(mat("bmb2", "bmb1", "grs0"), C["sky1"], 0.25)
+    node = C["grs0"]
+    leaf = haze_colour(C["grs1"], C["sky1"], 0.2)
+    for x in (24, 58, 150, 262, 281, 395, 470, 560, 602):
+        w = rng.randrange(9, 14)
+        bamboo_stalk(cv, x, w, 0, BH, m3, node, rng, gap=rng.randrange(44, 60),
+                     lean=rng.uniform(-0.04, 0.04), leaves=leaf, leaf_size=26)
+    # undergrowth
+    hs = [300 + periodic(x, [(2, 8), (5, 6), (13, 3), (31, 2)], 222) for x in range(BW)]
+    und = haze_colour(C["grs0"], C["ink2"], 0.5)
+    for x in range(BW):
+        for y in range(int(hs[x]), BH):
+            cv.set(x, y, und if y < hs[x] + 8 else C["ink2"])
+    for x in range(0, BW, 2):  # grass and fern tips along its edge
+        h = rng.randrange(3, 14)
+        lean = rng.choice([-1, 0, 1])
+        for k in range(h):
+            cv.set((x + (k * lean) // 3) % BW, int(hs[x]) - k, und)
+    for _ in range(22):  # fern fronds
+        x = rng.randrange(BW)
+        base = (x, hs[x] + 2)
+        for k in range(5):
+            ang = 180 - (-70 + k * 35)
+            tip = add(base, dirv(ang, 18 + rng.randrange(8)))
+            wfill(cv, m_taper(base, tip, 2.2, 0.5), und)
+    mist_band(cv, 318, 26, mist, 0.35, 223)
+    return cv
+
+
+def roof(cv, x0, x1, y, h, m3, ridge_col, rim=None, tiles=True, curl=3):
+    """A tiled roof from x0 to x1 with its eave at y, h high: a trapezoid whose eaves curl
+    up at the ends, with tile rows as vertical stripes and a ridge cap on top."""
+    inset = h * 0.8
+    pts = [(x0 - 2, y - curl), (x0 + 3, y), (x1 - 3, y), (x1 + 2, y - curl), (x1 - inset, y - h),
+           (x0 + inset, y - h)]
+    m = m_poly(pts)
+    hi, base, sh = m3
+    wm = wrap(m)
+    for (px, py) in m:
+        c = base
+        if tiles and (px - x0) % 4 == 0:
+            c = sh
+        if py >= y - 1:
+            c = sh
+        cv.set(px % BW, py, c)
+    if rim:
+        wrim(cv, m, rim)
+    for px in range(int(x0 + inset) - 2, int(x1 - inset) + 3):
+        cv.set(px % BW, int(y - h), ridge_col)
+        cv.set(px % BW, int(y - h) - 1, ridge_col)
+    cv.set(int(x0 + inset) - 3, int(y - h) - 2, ridge_col)
+    cv.set((int(x1 - inset) + 3) % BW, int(y - h) - 2, ridge_col)
+    return wm
+
+
+def village_house(cv, x, ground, w, wall_h, roof_h, pal, rng, lit=0.5):
+    """A village house: plaster wall framed in dark timber, a lit or shuttered window, and
+    its tiled roof."""
+    wall, timber, roofm, ridge_col, rim, win = pal
+    x0, x1 = x - w // 2, x + w // 2
+    top = ground - wall_h
+    wfill(cv, m_rect(x0, top, w, wall_h), wall)
+    for px in (x0, x1 - 1) + tuple(range(x0 + 9, x1 - 4, 10)):
+        wfill(cv, m_rect(px, top, 1, wall_h), timber)
+    wfill(cv, m_rect(x0, top + wall_h // 2, w, 1), timber)
+    for px in range(x0 + 4, x1 - 6, 10):
+        if rng.random() < lit:
+            wfill(cv, m_rect(px, top + 3, 5, 4), win)
+            cv.set(px % BW, top + 2, timber)
+    roof(cv, x0 - 5, x1 + 5, top + 1, roof_h, roofm, ridge_col, rim)
+
+
+def tall_pagoda(cv, x, base, tiers, w, col, rim, win):
+    """A five-storey pagoda in silhouette, its eaves rimmed by the sky's light."""
+    y = base
+    for t in range(tiers):
+        h = 13 - t
+        wfill(cv, m_rect(x - w // 2 + 6, y - h, w - 12, h), col)
+        if win:
+            cv.set(x, y - h // 2, win)
+            cv.set(x, y - h // 2 - 1, win)
+        r = m_poly([(x - w / 2 - 7, y - h + 2), (x - w / 2 + 3, y - h - 3), (x + w / 2 - 3, y - h - 3),
+                    (x + w / 2 + 7, y - h + 2), (x + w / 2, y - h), (x - w / 2, y - h)])
+        wfill(cv, r, col)
+        if rim:
+            wrim(cv, r, rim)
+        y -= h + 3
+        w -= 5
+    wfill(cv, m_rect(x - 1, y - 20, 2, 20), col)
+    for k in range(5):
+        wfill(cv, m_rect(x - 2, y - 4 - k * 3, 4, 1), col)
+
+
+def bg_village_roofs():
+    """A village at dusk seen across its own roofs: a far row of small hazy roofs, a pagoda on
+    the hill behind, and a nearer row of houses with lit windows."""
+    cv = WrapCanvas(BW, BH)
+    rng = random.Random(231)
+    # the hill behind, with the pagoda
+    hill = [140 + periodic(x, [(1, 14), (3, 8), (7, 3)], 232) for x in range(BW)]
+    hcol = haze_colour(C["sky2"], C["sky4"], 0.25)
+    for x in range(BW):
+        for y in range(int(hill[x]), BH):
+            cv.set(x, y, C["sky4"] if y == int(hill[x]) else hcol)
+    px = 470
+    tall_pagoda(cv, px, int(hill[px]) + 2, 5, 34, hcol, C["sky5"], C["lamp2"])
+    for x in range(10, BW, 37):
+        if abs(x - px) > 30:
+            pine(cv, x, int(hill[x]) + 3, rng.randrange(18, 30), hcol, C["sky4"])
+    # far row of roofs
+    far = (haze_colour(C["sky3"], C["sky2"], 0.3), C["sky2"], mat("sky4", "sky3", "sky2"), C["sky2"],
+           C["sky5"], C["lamp2"])
+    x = 8
+    while x < BW + 8:
+        w = rng.randrange(34, 52)
+        village_house(cv, x + w // 2, 202, w, 14, 12, far, rng, lit=0.35)
+        x += w + rng.randrange(8, 16)
+    # near row of houses
+    wall = lerpc(C["paper2"], C["sky3"], 0.55)
+    near = (wall, C["wd0"], mat("blk3", "blk2", "blk1"), C["ink"], C["stl1"], C["lamp2"])
+    x = 0
+    while x < BW:
+        w = rng.randrange(56, 80)
+        if x + w > BW - 20:
+            w = BW - x   # the last house fills up to the edge, so the row wraps cleanly
+        village_house(cv, x + w // 2, 252, w - 14, 22, 18, near, rng, lit=0.55)
+        # the fence and lane between the houses
+        x += w
+    for y in range(250, BH):
+        for x in range(BW):
+            cv.set(x, y, C["ink2"] if y > 254 else C["blk2"])
+    for x in range(0, BW, 6):
+        wfill(cv, m_rect(x, 242, 2, 9), C["wd0"])
+    wfill(cv, m_rect(0, 244, BW, 1), C["wd0"])
+    return cv
+
+
+def bg_dusk_sky():
+    """Red-orange evening sky: violet above, burning low, the sun half sunk behind long
+    streaks of cloud, a line of birds going home."""
+    stops = [(0, C["sky3"]), (60, C["sky4"]), (130, C["sky5"]), (190, C["red1"]), (235, C["red2"]),
+             (280, C["sky6"]), (320, C["sky7"]), (360, C["gld3"])]
+    cv = sky_strip(stops)
+    sc, sr = (220, 318), 38
+    for rr, col, a in ((96, C["sky7"], 0.3), (74, C["gld3"], 0.3), (54, C["gld4"], 0.35)):
+        for (x, y) in m_circle(sc, rr):
+            if 0 <= y < BH and dither(x, y, a * 2):
+                cv.set(x % BW, y, lerpc(cv.get(x % BW, y), col, 0.5))
+    for (x, y) in m_circle(sc, sr):
+        if 0 <= y < BH:
+            d = math.hypot(x + 0.5 - sc[0] + 10, y + 0.5 - sc[1] + 10)
+            cv.set(x % BW, y, C["white"] if d < sr - 8 else C["gld4"])
+    rng = random.Random(241)
+    # cloud streaks, lit from below
+    for _ in range(18):
+        cy = int(rng.random() ** 0.8 * 300) + 30
+        cx, w = rng.randrange(BW), rng.randrange(80, 260)
+        dark = C["sky4"] if cy < 150 else (C["red1"] if cy < 250 else C["sky5"])
+        lit = C["sky6"] if cy < 200 else C["gld3"]
+        for x in range(cx - w // 2, cx + w // 2):
+            t = abs(x - cx) / (w / 2.0)
+            hgt = int(5 * (1 - t * t)) + 1
+            for y in range(cy - hgt, cy + 1):
+                if 0 <= y < BH:
+                    cv.set(x % BW, y, lit if y == cy else dark)
+    # birds
+    for k in range(7):
+        bx, by = 430 + k * 13 + rng.randrange(-4, 4), 120 + (k * 7) % 19 + rng.randrange(-3, 3)
+        for dx, dy in ((-2, -1), (-1, 0), (0, 0), (1, 0), (2, -1), (-3, -1), (3, -1)):
+            cv.set((bx + dx) % BW, by + dy, C["ink2"])
+    return cv
+
+
+def bg_night_sky():
+    """A clear night: deep indigo sky full of stars, a band of faint stars across it and a
+    large cold moon."""
+    stops = [(0, C["ink"]), (90, C["sky0"]), (200, C["sky1"]), (300, C["ind1"]), (360, C["ind2"])]
+    cv = sky_strip(stops)
+    rng = random.Random(251)
+    # the band of faint stars, a wave that wraps round the strip
+    for _ in range(1600):
+        x = rng.randrange(BW)
+        yc = 120 + 55 * math.sin(2 * math.pi * x / BW + 0.7)
+        y = int(yc + rng.gauss(0, 18))
+        if 0 <= y < BH and cv.get(x, y) is not None:
+            cv.set(x, y, lerpc(cv.get(x, y), C["ind4"], 0.35 + 0.3 * rng.random()))
+    for _ in range(420):
+        x, y = rng.randrange(BW), int(rng.random() ** 1.4 * 300)
+        b = rng.random()
+        cv.set(x, y, C["white"] if b > 0.8 else (C["stl2"] if b > 0.45 else C["ind5"]))
+        if b > 0.975:
+            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                cv.set((x + dx) % BW, y + dy, C["stl1"])
+    mc, mr = (150, 92), 34
+    for rr, a in ((80, 0.18), (60, 0.28), (46, 0.4)):
+        for (x, y) in m_circle(mc, rr):
+            if dither(x, y, 0.5):
+                cv.set(x, y, lerpc(cv.get(x, y), C["ind4"], a))
+    for (x, y) in m_circle(mc, mr):
+        d = math.hypot(x + 0.5 - (mc[0] - 10), y + 0.5 - (mc[1] - 10))
+        cv.set(x, y, C["white"] if d < mr - 4 else (C["moon"] if d < mr + 10 else C["stl2"]))
+    for (cx, cy, r) in ((140, 84, 6), (162, 100, 8), (150, 110, 4), (166, 78, 3), (132, 100, 3)):
+        for (x, y) in m_circle((cx, cy), r):
+            cv.set(x, y, C["stl2"])
+        for (x, y) in m_circle((cx - 1, cy - 1), r - 1):
+            cv.set(x, y, C["paper"])
+    return cv
+
+
+def bg_night_hills():
+    """Dark blue hills under the moon: two ridges with moonlit rims, pines on the crests."""
+    cv = WrapCanvas(BW, BH)
+    rng = random.Random(261)
+    hs = ridge_layer(cv, 236, [(1, 22), (3, 14), (7, 6), (15, 2)], 262,
+                     (C["ind3"], C["ind2"], C["ind1"]), C["ind5"])
+    for _ in range(10):
+        x = rng.randrange(BW)
+        pine(cv, x, int(hs[x]) + 3, rng.randrange(16, 26), C["ind2"], C["ind4"])
+    hs2 = ridge_layer(cv, 292, [(2, 14), (5, 9), (11, 4), (23, 2)], 263,
+                      (C["ind2"], C["ind1"], C["ink2"]), C["ind4"])
+    for _ in range(16):
+        x = rng.randrange(BW)
+        pine(cv, x, int(hs2[x]) + 3, rng.randrange(24, 40), C["ink2"], C["ind3"])
+    return cv
+
+
+def sharp_ridge(cv, base, terms, seed, rock, rim, snow_line=None, snow_depth=0, haze=None):
+    """Jagged peaks: heights from sums of |sin| terms (cusps point up), rock lit from the
+    left, snow on everything above snow_line."""
+    rng = random.Random(seed)
+    ph = [rng.uniform(0, 6.283) for _ in terms]
+    hs = []
+    for x in range(BW):
+        h = base
+        for (k, a), p in zip(terms, ph):
+            h += a * abs(math.sin(math.pi * k * x / BW + p))
+        hs.append(h)
+    for x in range(BW):
+        top = int(hs[x])
+        slope = hs[(x + 1) % BW] - hs[x - 1]
+        for y in range(max(0, top), BH):
+            d = y - top
+            if slope < -0.4:
+                col = rock[0] if dither(x, y, min(1.0, -slope / 2.0)) else rock[1]
+            elif slope > 0.4:
+                col = rock[2] if dither(x, y, min(1.0, slope / 2.0)) else rock[1]
+            else:
+                col = rock[1]
+            # gullies: short darker streaks running down from the crest
+            if hashn(x, 0, seed) < 0.08 and 4 < d < 26 + int(hashn(x, 1, seed) * 30):
+                col = rock[2]
+            if snow_line is not None:
+                lim = (snow_line + 10 * math.sin(2 * math.pi * 71 * x / BW) + 6 * math.sin(2 * math.pi * 173 * x / BW)
+                       + int(hashn(x, 2, seed) * 7))
+                if y < lim and d < snow_depth + int(hashn(x, 3, seed) * 9):
+                    col = C["stl3"] if slope < 0.3 else C["stl2"]
+                    if slope > 1.2 and dither(x, y, 0.5):
+                        col = C["stl1"]
+            if d < 1:
+                col = rim
+            if haze is not None:
+                t = (y - 240) / 120.0
+                if t > 0 and dither(x, y, min(1.0, t)):
+                    col = haze
+            cv.set(x, y, col)
+    return hs
+
+
+def bg_peaks():
+    """Snowy high peaks: a far range of white summits and a nearer dark rocky ridge with a
+    few snowfields, the valley haze below."""
+    cv = WrapCanvas(BW, BH)
+    sharp_ridge(cv, 40, [(1, 60), (2, 38), (5, 22), (11, 8)], 271,
+                (hazed(mat("stn4", "stn3", "stn2"), C["sky3"], 0.35)), C["white"],
+                snow_line=150, snow_depth=60, haze=lerpc(C["stn3"], C["sky3"], 0.5))
+    sharp_ridge(cv, 178, [(2, 36), (3, 24), (7, 12), (17, 4)], 272,
+                mat("stn2", "stn1", "stn0"), C["stl2"], snow_line=226, snow_depth=14,
+                haze=lerpc(C["stn1"], C["sky2"], 0.4))
+    mist_band(cv, 320, 36, lerpc(C["stn3"], C["sky3"], 0.4), 0.6, 273)
+    return cv
+
+
+def bg_temple():
+    """A temple far up on a mountain: a rocky peak with a hall and a small pagoda on it,
+    a long stair down to a torii, pines on the slopes; all blue with distance."""
+    cv = WrapCanvas(BW, BH)
+    rng = random.Random(281)
+    col, dark, rim = lerpc(C["sky2"], C["stn1"], 0.4), C["sky1"], C["sky4"]
+    # the mountain: a broad ridge everywhere, the temple's crag in the middle
+    cx = 320
+    hs = []
+    for x in range(BW):
+        h = 260 + periodic(x, [(1, 10), (3, 8), (8, 3)], 282)
+        dx = min(abs(x - cx), BW - abs(x - cx))
+        h -= 150 * max(0.0, 1 - (dx / 150.0) ** 1.6)
+        if dx < 60:
+            h = min(h, 128 + dx * 0.15)   # the terrace the temple stands on
+        hs.append(h)
+    for x in range(BW):
+        top = int(hs[x])
+        slope = hs[(x + 1) % BW] - hs[x - 1]
+        for y in range(max(0, top), BH):
+            c = col
+            if slope > 0.6 and y - top < 50 and dither(x, y, min(1.0, slope / 3)):
+                c = dark
+            if y == top:
+                c = rim
+            cv.set(x, y, c)
+    base = int(hs[cx])
+    # the main hall
+    wfill(cv, m_rect(cx - 34, base - 16, 68, 16), dark)
+    for wx in range(cx - 28, cx + 28, 8):
+        wfill(cv, m_rect(wx, base - 11, 3, 5), C["lamp2"])
+    roof(cv, cx - 44, cx + 44, base - 15, 20, (rim, dark, dark), dark, rim, curl=5)
+    roof(cv, cx - 20, cx + 20, base - 36, 9, (rim, dark, dark), dark, rim, curl=3)
+    # a small pagoda beside it
+    tall_pagoda(cv, cx + 52, base + 1, 3, 24, dark, rim, C["lamp2"])
+    # the stair zigzags down the front and a torii stands at its foot
+    sx, sy = cx - 6, base + 1
+    for k in range(10):
+        nx = sx + (14 if k % 2 == 0 else -14)
+        for step in range(10):
+            px = int(lerp(sx, nx, step / 10.0))
+            wfill(cv, m_rect(px - 2, sy + step, 5, 1), rim if step % 2 == 0 else dark)
+        sx, sy = nx, sy + 10
+    tx, ty = sx, sy
+    wfill(cv, m_rect(tx - 9, ty - 16, 2, 16), C["red0"])
+    wfill(cv, m_rect(tx + 7, ty - 16, 2, 16), C["red0"])
+    wfill(cv, m_rect(tx - 12, ty - 18, 24, 2), C["red0"])
+    wfill(cv, m_rect(tx - 9, ty - 13, 18, 1), C["red0"])
+    # pines on the slopes
+    for _ in range(40):
+        x = rng.randrange(BW)
+        dx = min(abs(x - cx), BW - abs(x - cx))
+        if dx < 58:
+            continue
+        pine(cv, x, int(hs[x]) + 4 + rng.randrange(0, 30), rng.randrange(16, 30), dark, rim)
+    return cv
+
+
+def bg_castle_sky():
+    """A smoky red sky over the castle: dark at the top, burning low, columns of smoke
+    drifting across and embers in the air."""
+    stops = [(0, C["ink"]), (60, C["arm0"]), (150, C["red0"]), (230, C["arm2"]), (290, C["red1"]),
+             (330, C["red2"]), (360, C["sky6"])]
+    cv = sky_strip(stops)
+    rng = random.Random(291)
+    # a dim red moon behind the smoke
+    mc = (500, 88)
+    for (x, y) in m_circle(mc, 22):
+        cv.set(x, y, C["arm3"] if math.hypot(x - mc[0] + 6, y - mc[1] + 6) < 20 else C["arm2"])
+    # smoke: rising columns of puffs that lean with the wind
+    for col_i in range(6):
+        x0 = col_i * 107 + rng.randrange(30)
+        yb = 360
+        for k in range(26):
+            y = yb - k * 14
+            x = x0 + k * k * 0.18 + math.sin(k * 0.7 + col_i) * 6
+            r = 10 + k * 1.6
+            shade = C["blk1"] if k < 10 else (C["arm0"] if k < 18 else C["blk2"])
+            dens = 0.75 - k * 0.022
+            for (px, py) in m_circle((x, y), r):
+                if 0 <= py < BH and dither(px, py, dens):
+                    cv.set(px % BW, py, shade)
+            for (px, py) in m_circle((x - r * 0.3, y - r * 0.3), r * 0.55):
+                if 0 <= py < BH and dither(px, py, dens * 0.6):
+                    cv.set(px % BW, py, C["arm1"])
+    for _ in range(140):
+        x, y = rng.randrange(BW), 120 + int(rng.random() * 240)
+        cv.set(x, y, C["gld3"] if rng.random() > 0.7 else C["red3"])
+    return cv
+
+
+def castle_tier(cv, cx, y, w, h, wall, roofm, ridge_col, rim, win, gable=False):
+    """One storey of the keep: a plaster wall with windows under a tiled roof."""
+    wfill(cv, m_rect(cx - w // 2, y - h, w, h), wall)
+    for wx in range(cx - w // 2 + 4, cx + w // 2 - 4, 7):
+        wfill(cv, m_rect(wx, y - h + 3, 3, 4), win)
+    roof(cv, cx - w // 2 - 8, cx + w // 2 + 8, y - h + 1, 10, roofm, ridge_col, rim, curl=4)
+    if gable:
+        g = m_poly([(cx - 12, y - h - 6), (cx, y - h - 16), (cx + 12, y - h - 6)])
+        wfill(cv, g, roofm[1])
+        wrim(cv, g, rim)
+        wfill(cv, m_poly([(cx - 6, y - h - 7), (cx, y - h - 12), (cx + 6, y - h - 7)]), wall)
+
+
+def bg_castle_keep():
+    """The castle: a stone-based keep of four storeys in the middle, curtain walls with their
+    tiled tops running across the whole strip, a turret on them, fire-lit windows."""
+    cv = WrapCanvas(BW, BH)
+    stone = mat("stn2", "stn1", "stn0")
+    wall = lerpc(C["paper2"], C["arm1"], 0.55)
+    roofm = mat("blk3", "blk2", "blk1")
+    rim = C["arm3"]
+    win = C["lamp2"]
+    # curtain wall: a sloped stone base and a plastered wall on top, the full width
+    for x in range(BW):
+        for y in range(250, BH):
+            c = stone[1]
+            if (y - 250) % 8 == 0 or (x + ((y - 250) // 8) * 7) % 16 == 0:
+                c = stone[2]
+            cv.set(x, y, c)
+        for y in range(230, 250):
+            cv.set(x, y, wall if y > 233 else roofm[1])
+        cv.set(x, 229, rim)
+        if x % 24 < 3:
+            for y in range(239, 243):
+                cv.set(x, y, C["ink2"])   # loopholes
+    # a turret on the wall away from the keep
+    for tx in (90, 560):
+        wfill(cv, m_poly([(tx - 26, 250), (tx - 20, 220), (tx + 20, 220), (tx + 26, 250)]), stone[1])
+        castle_tier(cv, tx, 220, 36, 16, wall, roofm, C["ink"], rim, win)
+    # the keep: a tall battered stone base and four storeys narrowing upwards
+    cx = 320
+    wfill(cv, m_poly([(cx - 64, 250), (cx - 52, 186), (cx + 52, 186), (cx + 64, 250)]), stone[1])
+    for y in range(190, 250, 9):
+        for x in range(cx - 60, cx + 60):
+            if cv.get(x, y) == stone[1]:
+                cv.set(x, y, stone[2])
+    y = 186
+    for k, (w, h) in enumerate(((96, 22), (80, 20), (62, 18), (44, 16))):
+        castle_tier(cv, cx, y, w, h, wall, roofm, C["ink"], rim, win, gable=(k in (0, 2)))
+        y -= h + 8
+    # golden fish-tail ornaments at the ends of the top ridge
+    for sx in (cx - 14, cx + 14):
+        wfill(cv, m_rect(sx - 1, y - 4, 3, 4), C["gld3"])
+        cv.set(sx, y - 5, C["gld4"])
+    return cv
+
+
+def build_chapter_backgrounds():
+    out = []
+    for sheet, frames in (("bg_bamboo", (("bg_bamboo_far", bg_bamboo_far), ("bg_bamboo_near", bg_bamboo_near))),
+                          ("bg_village", (("bg_village_roofs", bg_village_roofs),)),
+                          ("bg_dusk", (("bg_dusk_sky", bg_dusk_sky),)),
+                          ("bg_night", (("bg_night_sky", bg_night_sky), ("bg_night_hills", bg_night_hills))),
+                          ("bg_peaks", (("bg_peaks", bg_peaks),)),
+                          ("bg_temple", (("bg_temple", bg_temple),)),
+                          ("bg_castle", (("bg_castle_sky", bg_castle_sky), ("bg_castle_keep", bg_castle_keep)))):
+        # one frame per row, no padding: each strip wraps cleanly
+        sh = Sheet(sheet, max_width=BW, pad=0)
+        for name, fn in frames:
+            sh.add(name, fn(), (0.5, 0.5))
+        out.append(sh)
+    return out
+
+
 # === more sheets are inserted above this line ===
 
 SHEETS = [build_ninja, build_tiles, build_enemies, build_props, build_pickups, build_fx, build_ui, build_backgrounds,
           build_menu, build_intro, build_swordsman, build_walker, build_village, build_breakables,
           build_dressing,
-          build_sakura_coin, build_gates]
+          build_sakura_coin, build_gates, build_chapter_backgrounds]
 # --------------------------------------------------------------------------------------
 
 
@@ -3611,12 +4208,17 @@ def main(argv):
     if "--preview" in argv:
         preview = argv[argv.index("--preview") + 1]
         os.makedirs(preview, exist_ok=True)
+    only = None
+    if "--only" in argv:   # --only bg_bamboo,bg_night: write just these sheets
+        only = set(argv[argv.index("--only") + 1].split(","))
     names = []
     for fn in SHEETS:
         sheets = fn()
         if isinstance(sheets, Sheet):
             sheets = [sheets]
         for sh in sheets:
+            if only is not None and sh.name not in only:
+                continue
             img = sh.write(OUT_DIR)
             names.append(sh.name)
             if preview:
