@@ -11,7 +11,13 @@
 #include "platform/core/Log.h"
 #include "platform/graphics/TiledMap.h"
 #include "platform/graphics/TiledObjects.h"
+#include "platform/graphics/CameraConfiner.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CircleCollider.h"
+#include "platform/physics/EdgeCollider.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PolygonCollider.h"
+#include "world/WindSlowing.h"
 #include "support/TestGame.h"
 
 namespace kb {
@@ -109,6 +115,138 @@ TEST(TiledObjects, AnUnknownTemplateOrFieldIsAProblemNamingMapLayerAndObject) {
     // The other objects are placed all the same.
     EXPECT_NE(game.Find("Shrine Area"), nullptr);
   }
+}
+
+
+// tests/data/tiled/shapes.tmx (saved by Tiled, and its JSON export): an L-shaped rock and
+// a round boulder of class "Collider", a one-sided slope drawn as a polyline, a concave
+// camera area, an updraft drawn as a trapezoid widening upwards and a rectangular
+// headwind with its own strength. The map is 8 rows high at 32 px a unit.
+TEST(TiledObjects, PolygonsAndPolylinesBecomeCollidersTriggerAreasAndTheCameraArea) {
+  for (const char* path : {"tiled/shapes.tmx", "tiled/shapes.tmj"}) {
+    SCOPED_TRACE(path);
+    test::TestGame game;
+    auto& confiner = game->CreateEntity("Camera").AddComponent<CameraConfiner>();
+    confiner.points = {{0, 0}, {1, 0}, {1, 1}};  // the scene's guess gives way to the map's
+    auto map = MapFrom(path);
+    ASSERT_TRUE(map);
+    game.log().Clear();
+    auto& objects = Place(game, map);
+    for (const LogLine& l : game.log().Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+    EXPECT_EQ(objects.placed(), 5);  // the camera area is no entity
+    game.Step();
+
+    Entity* rock = game.Find("Rock");
+    ASSERT_NE(rock, nullptr);
+    auto* rockShape = rock->GetComponent<PolygonCollider>();
+    ASSERT_NE(rockShape, nullptr);
+    EXPECT_FLOAT_EQ(rockShape->friction, 0.1f);
+    EXPECT_FALSE(rockShape->isTrigger);
+    // Solid where the L is, open in its notch: the concave outline is kept.
+    EXPECT_TRUE(rockShape->OverlapPoint({2.5f, 1.5f}));
+    EXPECT_TRUE(rockShape->OverlapPoint({3.5f, 2.5f}));
+    EXPECT_FALSE(rockShape->OverlapPoint({2.5f, 2.5f}));
+
+    Entity* slope = game.Find("Slope");
+    ASSERT_NE(slope, nullptr);
+    auto* edge = slope->GetComponent<EdgeCollider>();
+    ASSERT_NE(edge, nullptr);
+    EXPECT_TRUE(edge->oneSided);
+    EXPECT_FALSE(edge->loop);
+    ASSERT_EQ(edge->points.size(), 2u);
+    EXPECT_EQ(slope->TransformPoint(edge->points[0]), (Vec2{8, 3}));  // drawn right to left: solid below
+    EXPECT_EQ(slope->TransformPoint(edge->points[1]), (Vec2{5, 1}));
+
+    const std::vector<Vec2> area{{0, 4}, {10, 4}, {10, 0}, {20, 0}, {20, 8}, {0, 8}};  // counter-clockwise
+    EXPECT_EQ(confiner.points, area);
+
+    // The updraft's area is the trapezoid; it stands on the middle of its foot.
+    Entity* updraft = game.Find("Updraft");
+    ASSERT_NE(updraft, nullptr);
+    EXPECT_EQ(updraft->Position(), (Vec2{11, 1}));
+    ASSERT_NE(updraft->GetComponent<BoxCollider>(), nullptr);
+    EXPECT_FALSE(updraft->GetComponent<BoxCollider>()->enabled());
+    auto* wind = updraft->GetComponent<PolygonCollider>();
+    ASSERT_NE(wind, nullptr);
+    EXPECT_TRUE(wind->isTrigger);
+    EXPECT_TRUE(wind->OverlapPoint({9.5f, 6.5f}));  // the wide top
+    EXPECT_FALSE(wind->OverlapPoint({9.5f, 1.5f}));  // beside the narrow foot
+    EXPECT_TRUE(wind->OverlapPoint({11.0f, 1.5f}));
+
+    Entity* headwind = game.Find("Headwind");
+    ASSERT_NE(headwind, nullptr);
+    EXPECT_EQ(headwind->Position(), (Vec2{15.5f, 1}));
+    EXPECT_EQ(headwind->GetComponent<BoxCollider>()->size, (Vec2{3, 3}));
+    EXPECT_FLOAT_EQ(headwind->GetComponent<WindSlowing>()->slowingFactor, 0.5f);
+
+    Entity* boulder = game.Find("Boulder");
+    ASSERT_NE(boulder, nullptr);
+    auto* round = boulder->GetComponent<PolygonCollider>();
+    ASSERT_NE(round, nullptr);
+    EXPECT_TRUE(round->OverlapPoint({18.5f, 2.5f}));
+    EXPECT_TRUE(round->OverlapPoint({18.5f, 2.95f}));
+    EXPECT_FALSE(round->OverlapPoint({18.08f, 2.08f}));  // the corner of its box is not round
+  }
+}
+
+// A ball dropped on the rock's high end comes to rest on it, three units up: the
+// collider is solid ground, not only a shape that answers queries.
+TEST(TiledObjects, ABodyLandsOnACollidersOutlineAsDrawn) {
+  test::TestGame game;
+  auto map = MapFrom("tiled/shapes.tmx");
+  ASSERT_TRUE(map);
+  Place(game, map);
+  Entity& ball = game->CreateEntity("Ball");
+  ball.SetLocalPosition({3.5f, 5.0f});
+  ball.AddComponent<PhysicsBody>();
+  ball.AddComponent<CircleCollider>();  // radius 0.5
+  game.Step(90);
+  EXPECT_NEAR(ball.Position().y, 3.5f, 0.03f);
+  EXPECT_NEAR(ball.Position().x, 3.5f, 0.03f);
+}
+
+TEST(TiledObjects, AShapeThatMakesNoOutlineIsAProblemNamingMapLayerAndObject) {
+  struct Case {
+    const char* what;
+    std::string replace, with, expected;
+  };
+  const Case cases[] = {
+      {"crossing edges", "0,0 64,0 64,-64 32,-64 32,-32 0,-32", "0,0 64,-64 64,0 0,-32",
+       "tiled/shapes.tmx: layer 'Shapes', object 1 'Rock': the polygon makes no area: its edges cross each other"},
+      {"two points", "0,0 640,0 640,256 320,256 320,128 0,128", "0,0 640,0",
+       "object 3 'Camera Area': the polygon makes no area"},
+      {"an open camera area", "<polygon points=\"0,0 640,0 640,256", "<polyline points=\"0,0 640,0 640,256",
+       "object 3 'Camera Area': a camera area is a closed shape"},
+      {"an open wind zone", "<polygon points=\"0,0 64,0 96,-192 -32,-192\"/>", "<polyline points=\"0,0 64,0\"/>",
+       "object 4 'Updraft': a polyline encloses no area, and templates/wind_updraft.json takes an area"},
+      {"a polyline of one point", "0,0 -96,64", "0,0",
+       "object 2 'Slope': the polyline needs at least 2 distinct points"},
+      {"a flat ellipse", "width=\"32\" height=\"32\"", "width=\"32\" height=\"0\"",
+       "object 6 'Boulder': the ellipse has no area"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TestGame game;
+    game->CreateEntity("Camera").AddComponent<CameraConfiner>();
+    auto map = MapFrom("tiled/shapes.tmx", c.replace, c.with);
+    ASSERT_TRUE(map);
+    game.log().Clear();
+    Place(game, map);
+    std::string seen;
+    for (const LogLine& l : game.log().Lines()) seen += l.text + "\n";
+    EXPECT_TRUE(game.log().ContainsError(c.expected)) << seen;
+    EXPECT_NE(game.Find("Headwind"), nullptr);  // the rest of the layer is placed
+    game.Step();
+  }
+}
+
+TEST(TiledObjects, ACameraAreaWithoutAConfinerInTheSceneIsAProblem) {
+  test::TestGame game;
+  auto map = MapFrom("tiled/shapes.tmx");
+  ASSERT_TRUE(map);
+  game.log().Clear();
+  Place(game, map);
+  EXPECT_TRUE(game.log().ContainsError("object 3 'Camera Area': the scene has no CameraConfiner"));
 }
 
 }  // namespace

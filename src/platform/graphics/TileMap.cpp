@@ -98,9 +98,14 @@ void TileMap::Draw(RenderContext& ctx) {
       ts->SourceRect(gid, sx, sy, sw, sh);
       const std::uint8_t flips = l->flips[i];
       // A tile image larger than its cell grows up and to the right from the cell's
-      // bottom-left corner, as in the map editor.
-      const float wide = static_cast<float>(sw) / static_cast<float>(map->tileWidth);
-      const float tall = static_cast<float>(sh) / static_cast<float>(map->tileHeight);
+      // bottom-left corner, as in the map editor; turned about its diagonal, a tile that
+      // is not square lies on its side there (a tall tile drawn wide).
+      float wide = static_cast<float>(sw) / static_cast<float>(map->tileWidth);
+      float tall = static_cast<float>(sh) / static_cast<float>(map->tileHeight);
+      if (flips & 1) {
+        wide = static_cast<float>(sh) / static_cast<float>(map->tileWidth);
+        tall = static_cast<float>(sw) / static_cast<float>(map->tileHeight);
+      }
       const float fx = static_cast<float>(x), fy = static_cast<float>(y + 1);
       ctx.RegionPixels(tex, static_cast<float>(image->imageWidth), static_cast<float>(image->imageHeight),
                        static_cast<float>(sx), static_cast<float>(sy), static_cast<float>(sx + sw),

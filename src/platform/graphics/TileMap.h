@@ -1,7 +1,8 @@
 #pragma once
 // Draws one tile layer of a Tiled map (see TiledMap.h) with the map's bottom-left corner
 // at the entity's position: level ground, platforms, decoration. Only the cells the
-// camera sees are drawn. Flipped tiles (Tiled's flip bits) are drawn mirrored.
+// camera sees are drawn. Flipped tiles (Tiled's flip bits) are drawn mirrored and turned
+// as in the editor: a tile that is not square, turned about its diagonal, lies on its side.
 
 #include <memory>
 #include <string>

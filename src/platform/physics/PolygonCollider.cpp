@@ -1,5 +1,7 @@
 #include "platform/physics/PolygonCollider.h"
 
+#include <cmath>
+
 #include "platform/core/Reflection.h"
 #include "platform/physics/internal/ShapeBuilder.h"
 
@@ -13,6 +15,16 @@ KB_REFLECT(PolygonCollider) {
 void PolygonCollider::SetPoints(std::vector<Vec2> newPoints) {
   points = std::move(newPoints);
   Rebuild();
+}
+
+bool PolygonCollider::IsValidOutline(const std::vector<Vec2>& points, std::string& why) {
+  for (Vec2 p : points)
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+      why = "a point is not a finite number";
+      return false;
+    }
+  std::vector<std::vector<Vec2>> pieces;
+  return DecomposePolygon(points, pieces, why);
 }
 
 bool PolygonCollider::BuildShapes(ShapeBuilder& builder) const {

@@ -3,6 +3,7 @@
 // pieces). Scene data: { "type": "PolygonCollider", "points": [[0,0], [2,0], [1,1]] }
 // plus the common collider fields (Collider.h).
 
+#include <string>
 #include <vector>
 
 #include "platform/physics/Collider.h"
@@ -16,6 +17,10 @@ class PolygonCollider : public Collider {
 
   /// Replaces the outline at once.
   void SetPoints(std::vector<Vec2> newPoints);
+
+  /// Whether `points` make an outline this collider can take (finite, at least three
+  /// distinct points, some area, no crossing edges); `why` says what is wrong when not.
+  static bool IsValidOutline(const std::vector<Vec2>& points, std::string& why);
 
  protected:
   bool BuildShapes(ShapeBuilder& builder) const override;

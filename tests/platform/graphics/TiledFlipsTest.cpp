@@ -8,6 +8,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -117,6 +118,73 @@ TEST(TiledFlips, ATilesetWithAMissingImageIsAProblemWithItsPlace) {
   EXPECT_TRUE(game.log().ContainsError("entity 'Level', component 'TileMap': tileset 'lost': "));
   EXPECT_TRUE(game.log().ContainsError("gone.png"));
   game.Step();
+}
+
+}  // namespace
+}  // namespace kb
+
+namespace kb {
+namespace {
+
+// Tiles taller than their cell (32 x 48 on a 32 px grid) in all eight turns, drawn as
+// Tiled draws them: tests/data/tiled/flips_tall_tiled.png is the editor's own picture of
+// tests/data/tiled/flips_tall.tmx (from its map rasterizer). Turned about the diagonal, a
+// tall tile lies on its side, 48 wide and 32 high, still from the cell's bottom-left.
+TEST(TiledFlips, TilesThatAreNotSquareTurnAsInTheEditor) {
+  test::TestGame game{test::TestGameOptions{.contentDir = std::string(KB_TESTS_DIR) + "/data", .services = false}};
+  GraphicsOptions options;
+  options.width = 640;
+  options.height = 360;
+  auto& graphics = static_cast<Graphics&>(game->AddService(std::make_unique<Graphics>(game.engine(), options)));
+  game->CreateEntity("Cam").AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+  std::string error;
+  auto map = TiledMap::LoadAsset(game.engine(), "tiled/flips_tall.tmx", error);
+  ASSERT_TRUE(map) << error;
+  Entity& level = game->CreateEntity("Level");
+  level.SetLocalPosition({-10.0f, 5.625f - static_cast<float>(map->height)});
+  auto tiles = std::make_unique<TileMap>();
+  tiles->map = map;
+  level.Attach(std::move(tiles), HookMaskOf<TileMap>());
+  game.Step();
+  graphics.Render();
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_ABGR8888);
+  SDL_RenderReadPixels(graphics.sdlRenderer(), nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch);
+  SDL_Surface* loaded = IMG_Load((std::string(KB_TESTS_DIR) + "/data/tiled/flips_tall_tiled.png").c_str());
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* editor = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_EQ(editor->w, 256);
+  ASSERT_EQ(editor->h, 224);
+
+  // Each turned tile stands in a 64 x 64 box above its cell (columns 0, 2, 4, 6 of rows 2 and 5).
+  for (int turn = 0; turn < 8; ++turn) {
+    SCOPED_TRACE("flips " + std::to_string(turn));
+    const int left = (turn % 4) * 64, bottom = (turn < 4 ? 3 : 6) * 32;
+    int shown = 0, same = 0, near = 0, stray = 0;
+    for (int y = bottom - 64; y < bottom; ++y)
+      for (int x = left; x < left + 64; ++x) {
+        const std::uint32_t want = Texel(editor, x, y), got = Texel(shot, x, y);
+        if ((want >> 24) == 0) {
+          stray += (got & 0x00FFFFFFu) != 0;  // background where the editor draws nothing
+          continue;
+        }
+        ++shown;
+        same += got == want;
+        // Texels of the tile step by 8 in red across and by 5 in green down: within two
+        // texels of the one meant in both directions.
+        auto channel = [](std::uint32_t c, int i) { return static_cast<int>((c >> (8 * i)) & 0xFFu); };
+        near += std::abs(channel(got, 0) - channel(want, 0)) <= 16 && std::abs(channel(got, 1) - channel(want, 1)) <= 10 &&
+                channel(got, 2) == channel(want, 2);
+      }
+    EXPECT_EQ(shown, 32 * 48);
+    EXPECT_EQ(stray, 0);
+    // Turned cells are two triangles, which the software renderer samples a little
+    // squeezed towards the tile's top-left: up to two texels aside at the far edges.
+    if (turn & 1) EXPECT_EQ(near, shown);
+    else EXPECT_EQ(same, shown);
+  }
+  SDL_FreeSurface(editor);
+  SDL_FreeSurface(shot);
 }
 
 }  // namespace
