@@ -17,7 +17,7 @@
 //   picks another): a polygon, rectangle or ellipse is a PolygonCollider, or with
 //   "oneSided" = true one smooth EdgeCollider loop; a polyline an EdgeCollider strip.
 //   Properties without a dot are collider fields ("isTrigger", "friction"...), with a dot
-//   fields of further components ("Hazard.damage").
+//   fields of further components that the entity gets ("Component.field").
 // - "CameraConfiner": a rectangle or polygon that the scene's CameraConfiner keeps the
 //   camera inside, replacing the points the scene gives it.
 // A shape that makes no outline (fewer than three points, no area, edges that cross) is
