@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "platform/app/ContentCheck.h"
+#include "platform/core/Engine.h"
 #include "platform/core/ProjectSettings.h"
+#include "progression/FinishingLevel.h"
 
 namespace kb {
 
@@ -36,6 +38,32 @@ const bool kLevelOrderRule = RegisterContentRule([](const std::string& projectFi
                          " of the scene list; level " + std::to_string(level) + " must stand at index " +
                          std::to_string(level));
   }
+});
+
+// The content check: every level has what a player needs to play it through, die and
+// come back, pause and finish. Most parts come with the shared templates; a level that
+// forgets one would load and look fine until the player needs it.
+const bool kLevelPartsRule = RegisterSceneRule([](const SceneEntry& scene, const Engine& engine,
+                                                  std::vector<std::string>& problems) {
+  if (LevelNumberOfScene(scene.name) <= 0) return;
+  auto missing = [&](const std::string& what) {
+    problems.push_back(scene.file + ": the level \"" + scene.name + "\" has no " + what);
+  };
+  auto has = [&](std::string_view type) { return engine.FindFirstByTypeName(type, true) != nullptr; };
+
+  if (!has("PlayerMovement")) missing("player (an entity with PlayerMovement: templates/player.json)");
+  const std::vector<FinishingLevel*> exits = engine.FindAll<FinishingLevel>(true);
+  if (exits.empty()) missing("exit (an entity with FinishingLevel)");
+  if (!has("CheckpointManager")) missing("checkpoint manager (an entity with CheckpointManager)");
+  if (!has("Checkpoint")) missing("checkpoint (templates/checkpoint.json)");
+  if (!has("PauseGameManager")) missing("pause screen (PauseGameManager: templates/level_screens.json)");
+  if (!has("PlayerDeathUI")) missing("death screen (PlayerDeathUI: templates/level_screens.json)");
+  bool completeScreen = false;
+  for (const FinishingLevel* exit : exits) completeScreen = completeScreen || exit->levelCompleteWindow.Get();
+  if (!exits.empty() && !completeScreen)
+    missing("level complete screen (no FinishingLevel names a levelCompleteWindow that is in the scene)");
+  if (!has("PlayerStatusUI")) missing("status display (PlayerStatusUI: templates/in_game_ui.json)");
+  if (!has("AudioManager")) missing("AudioManager (templates/level_audio.json)");
 });
 
 }  // namespace

@@ -243,14 +243,75 @@ TEST(LevelOrderCheckTest, ALevelOutOfPlaceAndAHiddenBrokenChapterSelectFailTheCh
       {"name": "Level 2", "file": "scenes/empty.json"},
       {"name": "Level 02", "file": "scenes/empty.json"},
       {"name": "Level Select", "file": "scenes/empty.json"}]})";
+  std::vector<std::string> all;
+  EXPECT_FALSE(CheckContent(dir.path(), all));
+  // The empty levels also lack every part of a level; those lines are proven below.
   std::vector<std::string> problems;
-  EXPECT_FALSE(CheckContent(dir.path(), problems));
-  ASSERT_EQ(problems.size(), 2u) << testing::PrintToString(problems);
+  for (const std::string& p : all)
+    if (p.find("\" has no ") == std::string::npos) problems.push_back(p);
+  ASSERT_EQ(problems.size(), 2u) << testing::PrintToString(all);
   EXPECT_NE(problems[0].find("\"Level 2\" stands at index 3"), std::string::npos) << problems[0];
   EXPECT_NE(problems[0].find("project.json"), std::string::npos) << problems[0];
   EXPECT_NE(problems[1].find("scenes/chapters.json: entity 'Chapters', component 'ChaptersMenu', field 'levelsPerChapter'"),
             std::string::npos)
       << problems[1];
+}
+
+// A level with every part a player needs, one entity a part; each case leaves one out.
+TEST(LevelPartsCheckTest, ALevelMissingAPartIsAProblemNamingItsFileAndThePart) {
+  struct Part {
+    const char* entity;
+    const char* json;     // the entity, as it stands in the scene
+    const char* problem;  // what the check says when it is gone
+  };
+  const Part parts[] = {
+      {"Player", R"({"name": "Player", "components": [{"type": "PlayerMovement"}]})", "has no player"},
+      {"Exit", R"({"name": "Exit", "components": [{"type": "FinishingLevel", "levelCompleteWindow": "Complete"}]})",
+       "has no exit"},
+      {"Complete", R"({"name": "Complete", "active": false})", "has no level complete screen"},
+      {"Checkpoints", R"({"name": "Checkpoints", "components": [{"type": "CheckpointManager"}]})",
+       "has no checkpoint manager"},
+      {"Checkpoint 1", R"({"name": "Checkpoint 1", "components": [{"type": "Checkpoint"}]})", "has no checkpoint ("},
+      {"Pause", R"({"name": "Pause", "active": false, "components": [{"type": "PauseGameManager"}]})",
+       "has no pause screen"},
+      {"Death", R"({"name": "Death", "components": [{"type": "PlayerDeathUI"}]})", "has no death screen"},
+      {"Status", R"({"name": "Status", "active": false, "components": [{"type": "PlayerStatusUI"}]})",
+       "has no status display"},
+      {"Audio", R"({"name": "Audio", "components": [{"type": "AudioManager"}]})", "has no AudioManager"},
+  };
+  auto levelProblems = [](const std::string& left) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/scenes");
+    std::ofstream(dir.File("scenes/empty.json")) << R"({"entities": []})";
+    std::ofstream(dir.File("scenes/level1.json")) << "{\"entities\": [" << left << "]}";
+    std::ofstream(dir.File("project.json")) << R"({"scenes": [
+        {"name": "Main Menu", "file": "scenes/empty.json"}, {"name": "Level 1", "file": "scenes/level1.json"},
+        {"name": "Credits", "file": "scenes/level1.json"}]})";
+    std::vector<std::string> all, out;
+    CheckContent(dir.path(), all);
+    for (const std::string& p : all)
+      if (p.find(" has no ") != std::string::npos) out.push_back(p);
+    return out;
+  };
+  auto sceneWithout = [&](const char* gone) {
+    std::string text;
+    for (const Part& p : parts)
+      if (!gone || std::string(p.entity) != gone) text += (text.empty() ? "" : ",\n") + std::string(p.json);
+    return text;
+  };
+
+  // Whole, the level passes; the same file under a name that is no level is never asked.
+  EXPECT_TRUE(levelProblems(sceneWithout(nullptr)).empty()) << testing::PrintToString(levelProblems(sceneWithout(nullptr)));
+  for (const Part& p : parts) {
+    SCOPED_TRACE(std::string("without ") + p.entity);
+    const std::vector<std::string> problems = levelProblems(sceneWithout(p.entity));
+    ASSERT_EQ(problems.size(), 1u) << testing::PrintToString(problems);
+    EXPECT_EQ(problems[0].rfind("scenes/level1.json: the level \"Level 1\" ", 0), 0u) << problems[0];
+    EXPECT_NE(problems[0].find(p.problem), std::string::npos) << problems[0];
+  }
+  // An empty level lacks all of them at once, each its own line (an exit missing says so,
+  // not that its screen is missing too).
+  EXPECT_EQ(levelProblems("").size(), std::size(parts) - 1);
 }
 
 TEST(LevelOrderCheckTest, TheShippedContentPassesTheCheck) {

@@ -51,7 +51,32 @@ TEST_F(MainMenuTest, FocusStartsOnNewGameAndOnlyTheFirstLevelAndChapterAreOpen) 
   game->FindPath("Menu Canvas/Chapter Select")->SetActive(true);
   game.Step();
   EXPECT_TRUE(game->FindPath("Menu Canvas/Chapter Select/Window/Chapter 1")->GetComponent<Button>()->IsInteractable());
-  EXPECT_FALSE(game->FindPath("Menu Canvas/Chapter Select/Window/Chapter 2")->GetComponent<Button>()->IsInteractable());
+}
+
+// The chapter leads to its ten levels; each level's button opens that level once it is
+// unlocked, and the ones beyond stay shut.
+TEST_F(MainMenuTest, TheChapterShowsItsLevelsAndEachUnlockedButtonOpensItsLevel) {
+  for (int level : {2, 8, 10}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    test::TestGame g;
+    g->store().SetInt(kUnlockedLevelKey, level);
+    Open(g);
+    g->FindPath("Menu Canvas/Chapter Select")->SetActive(true);
+    g.Step();
+    g->FindPath("Menu Canvas/Chapter Select/Window/Chapter 1")->GetComponent<Button>()->Click();
+    g.Step();
+    EXPECT_FALSE(g->FindPath("Menu Canvas/Chapter Select")->ActiveInHierarchy());
+    ASSERT_TRUE(g->FindPath("Menu Canvas/Level Select")->ActiveInHierarchy());
+    for (int other = 1; other <= 10; ++other)
+      EXPECT_EQ(g->FindPath("Menu Canvas/Level Select/Window/Level " + std::to_string(other))
+                    ->GetComponent<Button>()
+                    ->IsInteractable(),
+                other <= level)
+          << "level " << other;
+    g->FindPath("Menu Canvas/Level Select/Window/Level " + std::to_string(level))->GetComponent<Button>()->Click();
+    g.Step();
+    EXPECT_EQ(g->ActiveSceneName(), LevelSceneName(level));
+  }
 }
 
 // The same "Levels" button reached with each kind of device (the window is 1280x720; the

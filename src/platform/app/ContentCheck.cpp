@@ -36,7 +36,17 @@ std::vector<ContentRule>& Rules() {
   return rules;
 }
 
+std::vector<SceneRule>& SceneRules() {
+  static std::vector<SceneRule> rules;
+  return rules;
+}
+
 }  // namespace
+
+bool RegisterSceneRule(SceneRule rule) {
+  SceneRules().push_back(std::move(rule));
+  return true;
+}
 
 bool RegisterContentRule(ContentRule rule) {
   Rules().push_back(std::move(rule));
@@ -70,9 +80,11 @@ bool CheckContent(const std::string& contentDir, std::vector<std::string>& probl
         continue;
       }
       auto sceneEngine = newEngine();
-      sceneEngine->LoadSceneNow(scene.name);
+      const bool loaded = sceneEngine->LoadSceneNow(scene.name);
       // One frame runs the first-frame hooks too, where components find their partners.
       sceneEngine->RunFrame(1.0f / 60.0f);
+      if (loaded)
+        for (const SceneRule& rule : SceneRules()) rule(scene, *sceneEngine, problems);
     }
     for (const std::string& path : JsonFiles(contentDir, "templates")) {
       std::string error;
