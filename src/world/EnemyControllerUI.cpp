@@ -25,8 +25,11 @@ void EnemyControllerUI::OnDisable() { EnemyHealth::OnEnemyDeath().RemoveKey(this
 
 void EnemyControllerUI::OnFirstFrame() {
   totalEnemies = static_cast<int>(engine().FindAll<EnemyHealth>().size());
+  enemiesQuantity = totalEnemies;
   Show();
 }
+
+void EnemyControllerUI::OnRemove() { enemiesQuantity = 0; }
 
 void EnemyControllerUI::UpdateEnemiesOnSceneUI() {
   --totalEnemies;

@@ -12,8 +12,9 @@ class TextLabel;
 
 class EnemyControllerUI : public Component {
  public:
-  /// Enemies left as last reported by any counter; written only at an enemy death and
-  /// kept across scene loads.
+  /// Enemies left in this level as last reported by its counter: written as the level
+  /// starts and at every enemy death; back to 0 when the counter goes with its level,
+  /// so a level without a counter (or without enemies) has none left.
   static int enemiesQuantity;
 
   Ref<TextLabel> enemiesOnSceneText;
@@ -26,6 +27,7 @@ class EnemyControllerUI : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnFirstFrame() override;
+  void OnRemove() override;
 
  private:
   void Show();

@@ -96,20 +96,35 @@ TEST_F(GatesTest, AKeyTakenBeforeARestartOpensTheGateAfterIt) {
   EXPECT_TRUE(restarted.game.Find("Key Gate")->GetComponent<GatesController>()->isGateOpened);
 }
 
-// A level where no enemy has died yet reads what the last level's counter left, not the
-// enemies it has itself.
-TEST_F(GatesTest, KeyGateReadsTheCountLeftByThePreviousLevel) {
-  Key::playerHaveKey = true;
-  {
-    test::PlayerFixture previous(kCounter + "," + Enemy("A", 20) + "," + Enemy("B", 22));
-    Kill(previous, "A");
-    previous.Step();
-    EXPECT_EQ(EnemyControllerUI::enemiesQuantity, 1);
+// Each level's key gate reads its own level: the counter reports the enemies it finds as
+// the level starts, and a level left behind (with an enemy still standing) leaves no
+// count behind, so neither a later level without enemies nor one without a counter is
+// locked by it, and a level with the key already in hand still asks for its own enemies.
+TEST_F(GatesTest, AKeyGateReadsTheCountOfItsOwnLevel) {
+  struct Case {
+    const char* what;
+    std::string next;  // the level played after one left with an enemy standing
+    bool opens;
+  };
+  const Case cases[] = {
+      {"a counter and no enemies", kKeyGate + "," + kCounter, true},
+      {"no counter", kKeyGate, true},
+      {"a counter and an enemy standing", kKeyGate + "," + kCounter + "," + Enemy("C", 30), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Key::playerHaveKey = true;
+    {
+      test::PlayerFixture previous(kCounter + "," + Enemy("A", 20) + "," + Enemy("B", 22));
+      Kill(previous, "A");
+      previous.Step();
+      EXPECT_EQ(EnemyControllerUI::enemiesQuantity, 1);
+    }
+    test::PlayerFixture next(c.next);
+    MoveTo(next, 6);
+    EXPECT_EQ(next.game.Find("Key Gate")->GetComponent<GatesController>()->isGateOpened, c.opens);
+    EXPECT_EQ(Hint(next)->activeSelf(), !c.opens);
   }
-  test::PlayerFixture next(kKeyGate + "," + kCounter);  // no enemies at all here
-  MoveTo(next, 6);
-  EXPECT_FALSE(next.game.Find("Key Gate")->GetComponent<GatesController>()->isGateOpened);
-  EXPECT_TRUE(Hint(next)->activeSelf());
 }
 
 TEST_F(GatesTest, LeavingAnOpenedGateHidesTheHintAndEnteringItShowsNothing) {
