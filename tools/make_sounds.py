@@ -1529,7 +1529,8 @@ class Loop:
     def drum(self, bus, beat, kind, gain=1.0, variants=4, **kw):
         key = (kind, tuple(sorted(kw.items())), int(self.rng.random() * variants))
         if key not in self.cache:
-            fn = {"taiko": taiko, "ka": ka, "hand": hand_drum, "shaker": shaker, "clapper": clapper}[kind]
+            fn = {"taiko": taiko, "ka": ka, "hand": hand_drum, "shaker": shaker, "clapper": clapper,
+                  "bell_big": temple_bell, "bell_small": lambda r, **k: temple_bell(r, size=0.6, ring=2.5)}[kind]
             self.cache[key] = fn(self.rng, **kw)
         self.put(bus, beat, self.cache[key], gain * (0.92 + 0.16 * self.rng.random()))
 
@@ -1735,6 +1736,296 @@ def music_cave(rng, v):
     return L.render({"koto": 0.9, "bass": 0.6, "drum": 0.4, "drops": 0.6, "flute": 0.35, "drone": 0.25},
                     {"koto": 0.5, "bass": 0.2, "drum": 0.3, "drops": 0.6, "flute": 0.6, "drone": 0.2},
                     room=0.85, damp=0.3, size=1.4)
+
+
+# ---------------------------------------------------------------------------
+# Music of the chapter's places: one loop each for the bamboo forest, the
+# village, the fights, sneaking past sentries, the mountain winds, the
+# temple, the hard climb and the castle.
+# ---------------------------------------------------------------------------
+
+def temple_bell(rng, size=1.0, ring=4.0):
+    """A big temple bell struck with a log: a low hum, inharmonic partials that
+    beat slowly against each other, and the dull thud of the strike."""
+    f = 110.0 / size
+    n = ns(ring + 0.5)
+    parts = [(f * 0.5, 0.35, ring * 1.2), (f, 1.0, ring), (f * 1.006, 0.5, ring * 0.9),
+             (f * 2.09, 0.45, ring * 0.6), (f * 2.76, 0.3, ring * 0.45), (f * 5.4, 0.12, ring * 0.2),
+             (f * 8.9, 0.05, ring * 0.1)]
+    body = partials(n, parts, attack=0.004)
+    thud = mul(lp1(lp1(noise(rng, n), 300), 300), perc(n, 0.001, 0.05))
+    return add(body, scale(thud, 3.0))
+
+
+def wind_bed(n, rng, gusts=4, bright=1.0):
+    """Loop-exact wind for a music bed: filtered noise whose swells complete
+    whole cycles over the loop; the filters run circularly."""
+    nz = noise(rng, n)
+    lfo = []
+    for i in range(n):
+        x = i / n
+        g = 0.5 + 0.3 * math.sin(TAU * (gusts * x + 0.2)) + 0.15 * math.sin(TAU * (gusts * 3 * x + 0.7))
+        lfo.append(max(0.05, g))
+    fc = [300 + 1100 * bright * g * g for g in lfo]
+    body = circular(lambda a, b: biquad(a, "bp", b, 0.9, 32), nz, fc)
+    wfc = [900 + 500 * (0.5 + 0.5 * math.sin(TAU * (gusts * 2 * i / n + 0.4))) for i in range(n)]
+    whistle = circular(lambda a, b: biquad(a, "bp", b, 20.0, 32), nz, wfc)
+    return [lfo[i] * (body[i] + whistle[i] * 0.6 * lfo[i]) for i in range(n)]
+
+
+@sound("music_bamboo")
+def music_bamboo(rng, v):
+    # The bamboo forest: light and airy in the yo mode on G, the koto picking
+    # quick broken chords, bamboo clappers knocking like stalks in the wind,
+    # a free flute line over it.  100 bpm, 12 bars.
+    L = Loop(100, 48, "music_bamboo")
+    root, sc = 55, YO_SCALE
+    roots = (0, 0, 3, 2, 0, 0, 4, 3, 2, 3, 1, 0)
+    pick = (0, 2, 4, 2, 5, 4, 2, 4)
+    for bar, r in enumerate(roots):
+        b0 = bar * 4
+        for k, d in enumerate(pick):
+            L.koto("koto", b0 + 0.5 * k, deg(root, sc, r + d), 0.7 if k in (0, 4) else 0.45, ring=1.3, bright=0.7)
+        L.koto("bass", b0, deg(root - 12, sc, r), 0.9, ring=2.2, bright=0.45)
+        L.koto("bass", b0 + 2.5, deg(root - 12, sc, r + 3), 0.5, ring=1.4, bright=0.45)
+        # clappers: tok . tok-tok . like stalks knocking
+        for b, g in ((0, 0.5), (1.5, 0.3), (1.75, 0.25), (3, 0.4)):
+            L.drum("knock", b0 + b, "clapper", g)
+        for k in range(4):
+            L.drum("knock", b0 + k + 0.5, "shaker", 0.1, length=0.04)
+        if bar % 4 == 3:
+            L.drum("drum", b0 + 3, "hand", 0.5, pitch=240.0, soft=0.5)
+            L.drum("drum", b0 + 3.5, "hand", 0.4, pitch=200.0, soft=0.5)
+    mel = ("r:1 4:1 5:1 7:1 | 6:3 5:1 | 4:1.5 5:.5 4:1 2:1 | 4:4 | "
+           "7:1.5 8:.5 9:2 | 8:1 7:1 6:1 7:1 | 5:3~-1 r:1 | 4:1 5:1 6:1 7:1 | "
+           "9:3 8:1 | 7:2 6:1 5:1 | 4:1 5:1 2:2 | 4:3 r:1")
+    L.melody("flute", 0, mel, root, sc, 1.0, vib=0.013, breath=0.34, attack=0.07, release=0.25)
+    L.buses["wind"] = scale(wind_bed(L.n, L.rng, gusts=3, bright=0.7), 0.25)
+    return L.render({"koto": 0.8, "bass": 0.7, "knock": 0.55, "drum": 0.5, "flute": 0.45, "wind": 0.5},
+                    {"koto": 0.35, "bass": 0.15, "knock": 0.25, "drum": 0.15, "flute": 0.5, "wind": 0.2}, room=0.7)
+
+
+@sound("music_village")
+def music_village(rng, v):
+    # The village: a warm, swinging tune in the yo mode on F, the koto playing
+    # the melody's answers, hand drums and clappers like a small festival.
+    # 104 bpm, 12 bars.
+    L = Loop(104, 48, "music_village")
+    root, sc = 53, YO_SCALE
+    roots = (0, 2, 3, 0, 0, 2, 4, 0, 3, 2, 1, 0)
+    for bar, r in enumerate(roots):
+        b0 = bar * 4
+        # a bouncing bass: root, fifth, root, a walk up
+        br = deg(root - 12, sc, r)
+        for b, m, g in ((0, br, 1.0), (1, deg(root - 12, sc, r + 3), 0.6), (2, br, 0.8), (3, deg(root - 12, sc, r + 1), 0.55),
+                        (3.5, deg(root - 12, sc, r + 2), 0.5)):
+            L.koto("bass", b0 + b, m, g, ring=0.9, bright=0.42)
+        # offbeat chords on the koto
+        for b in (0.5, 1.5, 2.5, 3.5):
+            for d in (2, 4):
+                L.koto("koto", b0 + b, deg(root, sc, r + d), 0.32, ring=0.5, bright=0.6)
+        L.drum("drum", b0, "hand", 0.8, pitch=160.0)
+        L.drum("drum", b0 + 1.5, "hand", 0.45, pitch=220.0)
+        L.drum("drum", b0 + 2, "hand", 0.7, pitch=180.0)
+        L.drum("drum", b0 + 3, "clapper", 0.45)
+        if bar % 2:
+            L.drum("drum", b0 + 3.5, "hand", 0.4, pitch=240.0)
+    mel = ("4:1 5:.5 4:.5 2:1 4:1 | 5:2 7:1 5:1 | 4:1 2:1 1:1 2:1 | 0:3 r:1 | "
+           "4:1 5:1 7:1.5 8:.5 | 7:1 5:1 4:2 | 5:1 4:.5 2:.5 1:1 2:1 | 4:3 r:1 | "
+           "7:1 8:1 9:2 | 8:1 7:.5 5:.5 4:2 | 2:1 4:1 5:1 4:1 | 2:1 1:1 0:2")
+    L.melody("flute", 0, mel, root + 12, sc, 1.0, vib=0.01, breath=0.22, attack=0.04, release=0.12)
+    # the koto answers the flute at the end of every other phrase
+    for b0 in (6.5, 14.5, 22.5, 30.5, 38.5):
+        for k, d in enumerate((7, 5, 4, 2)):
+            L.koto("koto", b0 + 0.25 * k, deg(root + 12, sc, d), 0.4, ring=0.8, bright=0.72)
+    return L.render({"koto": 0.85, "bass": 0.8, "drum": 0.6, "flute": 0.4},
+                    {"koto": 0.25, "bass": 0.08, "drum": 0.12, "flute": 0.35}, room=0.5)
+
+
+@sound("music_battle")
+def music_battle(rng, v):
+    # The swordsmen: a driving fight in D minor pentatonic, a hammering koto
+    # ostinato, taiko on every beat with rim shots between, a sharp flute.
+    # 140 bpm, 16 bars.
+    L = Loop(140, 64, "music_battle")
+    root, sc = 50, MINOR_PENT
+    roots = (0, 0, 1, 0, 0, 0, 2, 1, 3, 3, 2, 1, 0, 0, -1, 1)
+    ost = (0, 0, 2, 0, 3, 0, 2, 1)
+    for bar, r in enumerate(roots):
+        b0 = bar * 4
+        for k, d in enumerate(ost):
+            L.koto("koto", b0 + 0.5 * k, deg(root, sc, r + d), 0.85 if k % 2 == 0 else 0.5, ring=0.6, bright=0.72)
+        L.koto("bass", b0, deg(root - 12, sc, r), 1.0, ring=1.0, bright=0.4)
+        L.koto("bass", b0 + 1.5, deg(root - 12, sc, r), 0.7, ring=0.7, bright=0.4)
+        L.koto("bass", b0 + 3, deg(root - 12, sc, r + 1), 0.6, ring=0.7, bright=0.4)
+        for b in range(4):
+            L.drum("taiko", b0 + b, "taiko", 0.9 if b in (0, 2) else 0.6)
+        for b in (0.5, 1.5, 2.75, 3.5):
+            L.drum("ka", b0 + b, "ka", 0.5)
+        if bar % 4 == 3:
+            for k in range(6):
+                L.drum("taiko", b0 + 2.5 + 0.25 * k, "taiko", 0.45 + 0.08 * k, size=0.8)
+    mel = ("5:2 4:1 3:1 | 5:1.5 6:.5 5:2 | 3:1 2:1 3:1 5:1 | 4:4 | "
+           "7:2 6:1 5:1 | 6:1 7:1 8:2 | 7:1 6:1 5:1 4:1 | 5:4 | "
+           "8:1.5 7:.5 8:2 | 9:1 8:1 7:2 | 8:1 7:1 6:1 5:1 | 6:3~-1 r:1 | "
+           "5:1 5:1 6:1 7:1 | 8:2 7:1 5:1 | 4:1 3:1 2:1 3:1 | 0:3 r:1")
+    L.melody("flute", 0, mel, root + 12, sc, 1.0, vib=0.016, vib_rate=6.0, breath=0.3, attack=0.035, release=0.1,
+             chiff=1.0)
+    return L.render({"koto": 0.8, "bass": 0.85, "taiko": 0.55, "ka": 1.0, "flute": 0.45},
+                    {"koto": 0.2, "bass": 0.05, "taiko": 0.2, "ka": 0.15, "flute": 0.3}, room=0.55)
+
+
+@sound("music_stealth")
+def music_stealth(rng, v):
+    # Sneaking past the sentries: the iwato mode on E, soft plucked steps in
+    # the bass like tiptoes, a ticking rim, a held low drone, now and then a
+    # high koto note that hangs in the air.  88 bpm, 10 bars.
+    L = Loop(88, 40, "music_stealth")
+    root, sc = 52, IWATO
+    steps = (0, 0, 1, 0, -1, 0, 2, 1, 0, -1)
+    for bar, r in enumerate(steps):
+        b0 = bar * 4
+        for k, b in enumerate((0, 1, 1.5, 2.5, 3)):
+            d = (0, 2, 1, 0, -1)[k]
+            L.koto("bass", b0 + b, deg(root - 12, sc, r + d), 0.8 if k == 0 else 0.5, ring=0.35, bright=0.38)
+        for k in range(8):
+            L.drum("tick", b0 + 0.5 * k, "ka", 0.22 if k % 2 else 0.12)
+        # a heartbeat on the low hand drum
+        L.drum("drum", b0, "hand", 0.55, pitch=80.0, soft=0.2)
+        L.drum("drum", b0 + 0.4, "hand", 0.35, pitch=78.0, soft=0.2)
+    for b, d, g in ((2.5, 7, 0.4), (9, 6, 0.35), (14.5, 8, 0.4), (21, 7, 0.3), (26.5, 9, 0.35), (33, 6, 0.4),
+                    (37.5, 5, 0.3)):
+        L.koto("koto", b, deg(root, sc, d), g, ring=2.4, bright=0.5)
+    L.melody("flute", 16, "r:1 4:3~-1 | r:2 3:1 2:1 | 1:4 | r:4", root + 12, sc, 1.0, vib=0.008, breath=0.5,
+             attack=0.25, release=0.5, chiff=0.2)
+    mix_wrap(L.bus("drone"), drone(L.n, (mtof(28), mtof(40)), (0.5, 0.25), swell_cycles=5, depth=0.6), 0)
+    L.buses["koto"] = echo(L.buses["koto"], 0.75 * L.spb, fb=0.4, wet=0.45, loop=True, tone=2000)
+    return L.render({"koto": 0.8, "bass": 0.8, "tick": 0.7, "drum": 0.45, "flute": 0.3, "drone": 0.22},
+                    {"koto": 0.5, "bass": 0.1, "tick": 0.15, "drum": 0.2, "flute": 0.55, "drone": 0.15},
+                    room=0.7, damp=0.45)
+
+
+@sound("music_mountain")
+def music_mountain(rng, v):
+    # The mountain winds: wide and high in the yo mode on D, open fifths held
+    # underneath, long flute calls answered by echoes, the wind gusting
+    # through it all, a slow taiko far below.  84 bpm, 10 bars.
+    L = Loop(84, 40, "music_mountain")
+    root, sc = 62, YO_SCALE
+    roots = (0, 0, 3, 3, 4, 4, 3, 2, 0, 0)
+    for bar, r in enumerate(roots):
+        b0 = bar * 4
+        L.koto("bass", b0, deg(root - 24, sc, r), 0.9, ring=3.0, bright=0.4)
+        L.koto("bass", b0, deg(root - 24, sc, r + 3), 0.5, ring=3.0, bright=0.4)
+        for k, d in enumerate((0, 3, 5, 3)):
+            L.koto("koto", b0 + 1 + 0.75 * k, deg(root - 12, sc, r + d), 0.35, ring=1.8, bright=0.55)
+        L.drum("taiko", b0, "taiko", 0.5 if bar % 2 == 0 else 0.3, size=1.4)
+        if bar % 2 == 1:
+            L.drum("taiko", b0 + 2.5, "taiko", 0.25, size=1.4)
+    mel = ("5:3 7:1 | 8:4~-1 | 7:2 5:1 4:1 | 5:4 | 7:2 8:1 9:1 | 10:4 | 9:2 8:1 7:1 | 8:2 7:2 | "
+           "5:2 4:1 2:1 | 4:3 r:1")
+    L.melody("flute", 0, mel, root, sc, 1.0, vib=0.014, breath=0.42, attack=0.12, release=0.4, chiff=0.5)
+    L.buses["flute"] = echo(L.buses["flute"], 1.0 * L.spb, fb=0.35, wet=0.4, loop=True, tone=2600)
+    fifths = drone(L.n, (mtof(38), mtof(45), mtof(50)), (0.5, 0.3, 0.2), swell_cycles=5, depth=0.5)
+    mix_wrap(L.bus("drone"), fifths, 0)
+    L.buses["wind"] = wind_bed(L.n, L.rng, gusts=5, bright=1.0)
+    return L.render({"koto": 0.8, "bass": 0.75, "taiko": 0.45, "flute": 0.45, "drone": 0.22, "wind": 0.16},
+                    {"koto": 0.4, "bass": 0.2, "taiko": 0.3, "flute": 0.5, "drone": 0.2, "wind": 0.1},
+                    room=0.85, damp=0.3, size=1.3)
+
+
+@sound("music_temple")
+def music_temple(rng, v):
+    # The mountain temple: a great bell every two bars, a deep drone, a slow
+    # flute in the "in" mode on A, a few koto notes and the soft knock of a
+    # wooden fish.  66 bpm, 8 bars.
+    L = Loop(66, 32, "music_temple")
+    root, sc = 57, IN_SCALE
+    for bar in range(8):
+        b0 = bar * 4
+        if bar % 2 == 0:
+            L.drum("bell", b0, "bell_big" if bar % 4 == 0 else "bell_small", 0.9 if bar % 4 == 0 else 0.6)
+        for k in range(4):
+            L.drum("knock", b0 + k, "hand", 0.35 if k == 0 else 0.2, pitch=320.0, soft=0.1)
+        L.koto("bass", b0, deg(root - 24, sc, (0, 0, -1, 0, 1, 0, -1, 0)[bar]), 0.7, ring=3.5, bright=0.35)
+    for b, d, g in ((2, 2, 0.45), (6.5, 4, 0.4), (11, 3, 0.4), (18, 2, 0.45), (22.5, 5, 0.35), (27, 1, 0.4)):
+        L.koto("koto", b, deg(root, sc, d), g, ring=3.0, bright=0.5)
+    mel = "r:2 4:2 | 5:4 | 6:3~-1 5:1 | 4:4 | r:2 5:2 | 7:3 6:1 | 5:2 4:1 3:1 | 4:4"
+    L.melody("flute", 0, mel, root, sc, 1.0, vib=0.012, breath=0.45, attack=0.25, release=0.6, chiff=0.4)
+    mix_wrap(L.bus("drone"), drone(L.n, (mtof(33), mtof(45), mtof(52)), (0.55, 0.3, 0.12), swell_cycles=4,
+                                   depth=0.5), 0)
+    return L.render({"bell": 0.7, "knock": 0.5, "bass": 0.55, "koto": 0.8, "flute": 0.38, "drone": 0.25},
+                    {"bell": 0.5, "knock": 0.3, "bass": 0.2, "koto": 0.5, "flute": 0.55, "drone": 0.2},
+                    room=0.88, damp=0.3, size=1.5)
+
+
+@sound("music_climb")
+def music_climb(rng, v):
+    # The hard climb: urgent and always rising, E minor pentatonic whose
+    # phrases step up a degree every two bars before falling back, quick koto
+    # runs, taiko pushing on the offbeats.  128 bpm, 16 bars.
+    L = Loop(128, 64, "music_climb")
+    root, sc = 52, MINOR_PENT
+    roots = (0, 0, 1, 1, 2, 2, 3, 3, 0, 0, 1, 1, 2, 3, 4, 3)
+    run = (0, 1, 2, 3, 4, 3, 2, 1)
+    for bar, r in enumerate(roots):
+        b0 = bar * 4
+        for k, d in enumerate(run):
+            L.koto("koto", b0 + 0.5 * k, deg(root, sc, r + d), 0.75 if k % 4 == 0 else 0.5, ring=0.7, bright=0.7)
+        L.koto("bass", b0, deg(root - 12, sc, r), 1.0, ring=1.0, bright=0.4)
+        L.koto("bass", b0 + 2, deg(root - 12, sc, r + 2), 0.7, ring=0.9, bright=0.4)
+        L.koto("bass", b0 + 3.5, deg(root - 12, sc, r + 1), 0.55, ring=0.6, bright=0.4)
+        L.drum("taiko", b0, "taiko", 0.9)
+        L.drum("taiko", b0 + 1.5, "taiko", 0.55)
+        L.drum("taiko", b0 + 2.5, "taiko", 0.6)
+        L.drum("drum", b0 + 1, "hand", 0.6, pitch=220.0)
+        L.drum("drum", b0 + 3, "hand", 0.6, pitch=220.0)
+        for k in range(8):
+            L.drum("drum", b0 + 0.5 * k, "shaker", 0.25 if k % 2 else 0.14, length=0.04)
+        if bar in (7, 15):
+            for k in range(8):
+                L.drum("taiko", b0 + 2 + 0.25 * k, "taiko", 0.35 + 0.08 * k, size=0.8)
+    mel = ("5:1.5 6:.5 7:2 | 6:1 5:1 4:2 | 6:1.5 7:.5 8:2 | 7:1 6:1 5:2 | "
+           "7:1.5 8:.5 9:2 | 8:1 7:1 6:2 | 8:1.5 9:.5 10:2 | 9:2 8:1 7:1 | "
+           "5:1 6:1 7:1 8:1 | 7:2 5:2 | 6:1 7:1 8:1 9:1 | 8:2 6:2 | "
+           "7:1 8:1 9:1 10:1 | 11:2 10:1 9:1 | 12:3~-1 11:1 | 10:2 r:2")
+    L.melody("flute", 0, mel, root + 12, sc, 1.0, vib=0.012, breath=0.26, attack=0.04, release=0.1)
+    return L.render({"koto": 0.75, "bass": 0.85, "taiko": 0.45, "drum": 0.6, "flute": 0.42},
+                    {"koto": 0.25, "bass": 0.05, "taiko": 0.15, "drum": 0.1, "flute": 0.35}, room=0.55)
+
+
+@sound("music_castle")
+def music_castle(rng, v):
+    # The castle courtyard: dark and martial, the "in" mode on C#, a slow
+    # marching taiko, a low koto tolling the roots, a brooding drone and a
+    # bell from the keep, the flute high and grim over it.  96 bpm, 12 bars.
+    L = Loop(96, 48, "music_castle")
+    root, sc = 49, IN_SCALE
+    roots = (0, 0, 1, 0, -1, 0, 1, 2, 0, 1, -1, 0)
+    for bar, r in enumerate(roots):
+        b0 = bar * 4
+        L.koto("bass", b0, deg(root - 12, sc, r), 1.0, ring=2.0, bright=0.38)
+        L.koto("bass", b0 + 2, deg(root - 12, sc, r), 0.7, ring=1.6, bright=0.38)
+        for k, d in enumerate((0, 1, 0, 3)):
+            L.koto("koto", b0 + k, deg(root, sc, r + d), 0.5 if k == 0 else 0.35, ring=1.0, bright=0.55)
+        # march: DON . don-don DON . (ka)
+        L.drum("taiko", b0, "taiko", 1.0, size=1.3)
+        L.drum("taiko", b0 + 1.5, "taiko", 0.5)
+        L.drum("taiko", b0 + 1.75, "taiko", 0.55)
+        L.drum("taiko", b0 + 2, "taiko", 0.85, size=1.2)
+        L.drum("ka", b0 + 3, "ka", 0.45)
+        L.drum("ka", b0 + 3.5, "ka", 0.3)
+        if bar % 4 == 0:
+            L.drum("bell", b0, "bell_small", 0.5)
+    mel = ("r:2 5:2 | 6:3 5:1 | 4:2 3:2 | 2:4 | 5:2 6:1 7:1 | 8:3~-1 7:1 | 6:2 5:2 | 6:4 | "
+           "8:2 7:2 | 6:1 5:1 4:2 | 3:2 2:1 1:1 | 2:4")
+    L.melody("flute", 0, mel, root + 12, sc, 1.0, vib=0.016, vib_rate=5.5, breath=0.32, attack=0.06,
+             release=0.2, chiff=0.8)
+    mix_wrap(L.bus("drone"), drone(L.n, (mtof(25), mtof(32), mtof(37)), (0.6, 0.3, 0.2), swell_cycles=6,
+                                   depth=0.5), 0)
+    return L.render({"koto": 0.8, "bass": 0.85, "taiko": 0.6, "ka": 1.0, "bell": 0.5, "flute": 0.42, "drone": 0.28},
+                    {"koto": 0.3, "bass": 0.1, "taiko": 0.25, "ka": 0.2, "bell": 0.5, "flute": 0.4, "drone": 0.15},
+                    room=0.7, damp=0.35, size=1.2)
 
 
 # ---------------------------------------------------------------------------
