@@ -213,6 +213,37 @@ TEST_F(QueryTest, PolygonsOfAnyOutlineAreSolidExactlyInside) {
   }
 }
 
+TEST_F(QueryTest, ATaperedCapsuleNarrowsToItsFootAndAPlainOneKeepsItsWidth) {
+  // 0.56 wide, 1.3 tall; the tapered one narrows over its lowest 0.58 to a foot 0.06 wide.
+  auto make = [&](const char* name, float x, float footWidth) -> CapsuleCollider& {
+    Entity& e = Make(name, {x, 0}, "Enemy");
+    auto& c = e.AddComponent<CapsuleCollider>();
+    c.size = {0.56f, 1.3f};
+    c.footWidth = footWidth;
+    c.taperLength = 0.58f;
+    c.Rebuild();
+    return c;
+  };
+  const CapsuleCollider& tapered = make("Tapered", 0, 0.06f);
+  const CapsuleCollider& plain = make("Plain", 5, 0);
+  const CapsuleCollider& tooWide = make("Foot As Wide", 10, 0.56f);  // no taper: a plain capsule
+  struct Probe {
+    Vec2 at;  // from the capsule's middle
+    bool inTapered, inPlain;
+  };
+  for (const Probe& p : {Probe{{0, -0.64f}, true, true},       // the foot
+                         Probe{{0.2f, -0.55f}, false, true},   // beside the foot: only the plain round end
+                         Probe{{0.1f, -0.45f}, true, true},    // inside the taper
+                         Probe{{0.26f, -0.05f}, true, true},   // the full width starts above the taper
+                         Probe{{0.26f, 0.3f}, true, true},     // the straight side
+                         Probe{{0.2f, 0.6f}, false, false},    // outside the round top
+                         Probe{{0, 0.64f}, true, true}}) {
+    EXPECT_EQ(tapered.OverlapPoint(p.at), p.inTapered) << p.at.x << ", " << p.at.y;
+    EXPECT_EQ(plain.OverlapPoint(p.at + Vec2{5, 0}), p.inPlain) << p.at.x << ", " << p.at.y;
+    EXPECT_EQ(tooWide.OverlapPoint(p.at + Vec2{10, 0}), p.inPlain) << p.at.x << ", " << p.at.y;
+  }
+}
+
 TEST_F(QueryTest, ShapeDataThatMakesNoShapeIsReportedWithItsEntity) {
   struct Case {
     const char* what;
