@@ -1,6 +1,8 @@
 #include "presentation/LightsBlink.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
@@ -27,6 +29,16 @@ Light2D* FindLight(const Entity& e) {
 
 }  // namespace
 
+void LightsBlink::OnCreate() {
+  // Seeded from the run's seed and where the lantern is in the scene, so the same run
+  // flickers the same way every time and neighbouring lanterns do not flicker in step.
+  std::uint64_t place = 0xCBF29CE484222325ull;
+  for (char c : entity().Path()) place = (place ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+  const Vec2 at = entity().Position();
+  place ^= std::bit_cast<std::uint32_t>(at.x) * 0x9E3779B97F4A7C15ull ^ std::bit_cast<std::uint32_t>(at.y);
+  random_.Seed(engine().config().seed * 0xD1B54A32D192ED03ull + place);
+}
+
 void LightsBlink::OnFirstFrame() {
   lights = FindLight(entity());
   StartRoutine(Flicker());
@@ -37,7 +49,7 @@ Routine LightsBlink::Flicker() {
     if (Light2D* light = lights.Get()) {
       const float lo = std::min(minRangeIntensity, maxRangeIntensity);
       const float hi = std::max(minRangeIntensity, maxRangeIntensity);
-      light->SetIntensity(lo == hi ? lo : engine().random().Range(lo, hi));
+      light->SetIntensity(lo == hi ? lo : random_.Range(lo, hi));
     }
     // A wait of 0 (or less) resumes at the next frame, so the loop never spins.
     co_await WaitSeconds(blinkDelay);

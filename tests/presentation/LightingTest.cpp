@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/graphics/Light2D.h"
 #include "presentation/LightsBlink.h"
@@ -126,6 +129,38 @@ TEST(LightsBlinkTest, ANoDelayFlickerChangesOncePerFrameAndTheFrameEnds) {
     last = l.light->intensity;
   }
   EXPECT_GE(changes, 19);
+}
+
+// The flicker is scenery: it must leave the game's own random sequence (loot, the
+// guards' pauses, footsteps) exactly where it would be without the lantern, yet repeat
+// frame for frame under the same seed.
+TEST(LightsBlinkTest, FlickerLeavesTheGameplayDrawsUntouchedAndFollowsTheRunSeed) {
+  const std::string kScene = R"({"entities": [
+      {"name": "Lantern", "components": [{"type": "LightsBlink", "blinkDelay": 0}], "children": [
+        {"name": "Flame", "components": [{"type": "Light2D", "intensity": 1}]}]}]})";
+  auto flickerAndDraws = [&](std::uint64_t seed, bool withLantern, std::vector<float>* flicker) {
+    TestGame game(test::TestGameOptions{.seed = seed});
+    EXPECT_TRUE(game.LoadScene(withLantern ? kScene : R"({"entities": []})"));
+    for (int i = 0; i < 30; ++i) {
+      game.Step();
+      if (flicker) flicker->push_back(game.Find("Lantern")->FindChild("Flame")->GetComponent<Light2D>()->intensity);
+    }
+    std::vector<std::uint64_t> draws;
+    for (int i = 0; i < 8; ++i) draws.push_back(game->random().Next());
+    return draws;
+  };
+  for (std::uint64_t seed : {1ull, 42ull}) {
+    SCOPED_TRACE(seed);
+    std::vector<float> first, again;
+    EXPECT_EQ(flickerAndDraws(seed, true, &first), flickerAndDraws(seed, false, nullptr))
+        << "thirty frames of flicker moved the game's random sequence";
+    flickerAndDraws(seed, true, &again);
+    EXPECT_EQ(first, again) << "the same seed flickers the same way";
+  }
+  std::vector<float> one, other;
+  flickerAndDraws(1, true, &one);
+  flickerAndDraws(42, true, &other);
+  EXPECT_NE(one, other) << "the flicker follows the run's seed";
 }
 
 }  // namespace
