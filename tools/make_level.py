@@ -7,6 +7,8 @@ Layout characters (one per 32x32 cell, the top line is the top row of the map):
     #  ground: grass on top, dirt below, edges and corners picked from the neighbours
     S  stone block            =  wooden one-way plank
     b  bamboo bridge (solid)  .  or space: empty
+    h  hidden wall: drawn like the ground around it, in the layer "Hidden", with no
+       collision (the false wall in front of a secret nook; the scene removes it)
     g  grass tuft, f flowers, m mushroom, r small rock, n fern: decoration drawn in
        front of nothing, standing on the cell below (no collision)
 Any other character is a marker: it becomes a point object named after the character
@@ -15,7 +17,7 @@ tools can find spawn spots, ladders and hazards by name. Lines starting with ';'
 comments.
 
 The map's tile layers are "Ground" (solid), "Platforms" (one-way, tile property
-oneWay = true) and "Decoration". The tileset is tiles.tsj beside the map (the shared
+oneWay = true) and "Decoration", and "Hidden" in a map that has hidden walls. The tileset is tiles.tsj beside the map (the shared
 content/tilemaps/tiles.tsj over content/sprites/tiles.png: 32 px tiles, 1 px margin and
 spacing, 8 columns); --tileset also rewrites it.
 The output is deterministic: the same layout gives the same file.
@@ -46,7 +48,8 @@ def pick(options, x, y):
 
 def ground_tile(grid, x, y):
     def solid(cx, cy):
-        return 0 <= cy < len(grid) and 0 <= cx < len(grid[cy]) and grid[cy][cx] == "#"
+        # a hidden wall joins the ground around it, so the false wall shows no seam
+        return 0 <= cy < len(grid) and 0 <= cx < len(grid[cy]) and grid[cy][cx] in "#h"
     up, down, left, right = solid(x, y - 1), solid(x, y + 1), solid(x - 1, y), solid(x + 1, y)
     if not up:
         if left and right:
@@ -88,12 +91,14 @@ def build(lines):
     width = max(len(r) for r in rows)
     grid = [r.ljust(width, ".") for r in rows]
     height = len(grid)
-    ground, platforms, decoration, markers = [], [], [], []
+    ground, platforms, decoration, hidden, markers = [], [], [], [], []
     next_id = 1
     for y, row in enumerate(grid):
         for x, ch in enumerate(row):
-            g = p = d = 0
-            if ch == "#":
+            g = p = d = h = 0
+            if ch == "h":
+                h = GID[ground_tile(grid, x, y)]
+            elif ch == "#":
                 g = GID[ground_tile(grid, x, y)]
             elif ch == "S":
                 above = y > 0 and grid[y - 1][x] == "S"
@@ -112,23 +117,27 @@ def build(lines):
             ground.append(g)
             platforms.append(p)
             decoration.append(d)
+            hidden.append(h)
 
     def tile_layer(layer_id, name, data):
         return {"id": layer_id, "name": name, "type": "tilelayer", "x": 0, "y": 0, "width": width,
                 "height": height, "opacity": 1, "visible": True, "data": data}
 
+    layers = [
+        tile_layer(1, "Decoration", decoration),
+        tile_layer(2, "Ground", ground),
+        tile_layer(3, "Platforms", platforms),
+        {"id": 4, "name": "Markers", "type": "objectgroup", "x": 0, "y": 0, "opacity": 1, "visible": True,
+         "draworder": "topdown", "objects": markers},
+    ]
+    if any(hidden):
+        layers.append(tile_layer(5, "Hidden", hidden))
     return {
         "type": "map", "version": "1.10", "tiledversion": "1.10.2", "orientation": "orthogonal",
         "renderorder": "right-down", "infinite": False, "width": width, "height": height,
-        "tilewidth": 32, "tileheight": 32, "nextlayerid": 5, "nextobjectid": next_id,
+        "tilewidth": 32, "tileheight": 32, "nextlayerid": len(layers) + 1, "nextobjectid": next_id,
         "tilesets": [{"firstgid": 1, "source": "tiles.tsj"}],
-        "layers": [
-            tile_layer(1, "Decoration", decoration),
-            tile_layer(2, "Ground", ground),
-            tile_layer(3, "Platforms", platforms),
-            {"id": 4, "name": "Markers", "type": "objectgroup", "x": 0, "y": 0, "opacity": 1, "visible": True,
-             "draworder": "topdown", "objects": markers},
-        ],
+        "layers": layers,
     }
 
 

@@ -11,6 +11,7 @@
 #include "platform/physics/PlatformEffector.h"
 #include "platform/ui/UiRect.h"
 #include "player/PlayerFixture.h"
+#include "world/JumpingDown.h"
 #include "world/OneWayPlatform.h"
 
 namespace kb {
@@ -133,7 +134,10 @@ TEST_P(JumpingDownDeviceTest, DownAndJumpFlipsEveryJumpingDownPlatform) {
   EXPECT_EQ(offset("Far"), 180.0f);
   EXPECT_EQ(offset("Other"), 0.0f);
   EXPECT_FALSE(Ignores(p, "Other"));
-  p.game.StepSeconds(0.5f);
+  // The same press jumps the ninja, so the ledge stays turned until that hop has come back
+  // down through it: the ninja ends below the ledge, not on it again.
+  p.game.StepSeconds(p.game.Find("Near")->GetComponent<JumpingDown>()->waitTime);
+  EXPECT_LT(p.player->Position().y, 1.5f) << "the hop landed back on the pale ledge";
   EXPECT_EQ(offset("Near"), 0.0f);
   EXPECT_EQ(offset("Far"), 0.0f);
 }
