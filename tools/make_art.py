@@ -4193,12 +4193,124 @@ def build_chapter_backgrounds():
     return out
 
 
+# --- the village of the third level: houses, the watchtower's roof, fences, a kite -----
+
+L3_ROOF = mat("blk3", "blk2", "blk1")
+L3_PLASTER = mat("paper", "paper2", "wd3")
+
+
+def l3_roof(cv, x0, x1, y0, y1, overhang):
+    y0, y1 = int(y0), int(y1)
+    """A tiled roof with curved eaves: a trapezoid from the ridge (y0) down to the eaves
+    (y1), tile courses as vertical seams, a ridge beam and a pale lit edge on the eaves."""
+    w = x1 - x0
+    inset = int(w * 0.18)
+    body = m_poly([(x0 + w * 0.18, y0), (x1 - w * 0.18, y0), (x1 + overhang, y1 - 2), (x1 + overhang - 2, y1),
+                   (x0 - overhang + 2, y1), (x0 - overhang, y1 - 2)])
+    paint(cv, body, L3_ROOF)
+    for x in range(int(x0 - overhang) + 3, int(x1 + overhang) - 2, 5):
+        for y in range(int(y0) + 2, int(y1) - 1):
+            if (x, y) in body and hashn(x, y // 3, 7) < 0.9:
+                cv.set(x, y, C["ink2"])
+    fill(cv, m_rect(x0 - overhang + 2, y1 - 3, w + 2 * overhang - 4, 1), C["stn3"])
+    paint(cv, m_rect(x0 + inset - 4, y0 - 5, w - 2 * inset + 8, 6), mat("stn2", "blk3", "blk1"))
+    for sx in (x0 + inset - 6, x1 - inset + 3):
+        paint(cv, m_rect(sx, y0 - 8, 4, 6), mat("stn2", "blk3", "blk1"))
+
+
+def l3_window(cv, x, y, w, h, lit=True):
+    paint(cv, m_rect(x - 2, y - 2, w + 4, h + 4), WOOD)
+    fill(cv, m_rect(x, y, w, h), C["gld4"] if lit else C["paper2"])
+    if lit:
+        fill(cv, m_rect(x, y + h // 2, w, h - h // 2), C["gld3"])
+    for gx in range(x + 4, x + w, 5):
+        fill(cv, m_rect(gx, y, 1, h), C["wd1"])
+    for gy in range(y + 4, y + h, 6):
+        fill(cv, m_rect(x, gy, w, 1), C["wd1"])
+
+
+def l3_house(w, h, door=True, seed=0):
+    """A townhouse: a stone footing, plastered walls between dark posts, lattice windows
+    lit from inside, an indigo curtain over the door and a tiled roof."""
+    cv = Canvas(w, h)
+    roof_h = int(h * 0.3)
+    wall_top = int(roof_h) - 4
+    paint(cv, m_rect(8, wall_top, w - 16, h - wall_top - 8), L3_PLASTER)
+    paint(cv, m_rect(4, h - 9, w - 8, 9), STONE)
+    for y in range(h - 8, h, 4):
+        for x in range(4 + (y // 4 % 2) * 6, w - 4, 12):
+            cv.set(x, y, C["stn1"])
+    for x in range(8, w - 8, max(24, (w - 16) // 4)):
+        paint(cv, m_rect(x, wall_top, 4, h - wall_top - 8), mat("wd2", "wd1", "wd0"))
+    paint(cv, m_rect(8, h - 10, w - 16, 3), mat("wd2", "wd1", "wd0"))
+    paint(cv, m_rect(8, wall_top + (h - wall_top) // 2 - 6, w - 16, 3), mat("wd2", "wd1", "wd0"))
+    l3_window(cv, 16, wall_top + 10, 26, 18)
+    if w > 130:
+        l3_window(cv, 52, wall_top + 10, 22, 18, lit=seed % 2 == 0)
+    if door:
+        dx, dw = w - 48, 30
+        paint(cv, m_rect(dx - 2, h - 46, dw + 4, 36), mat("wd1", "wd0", "wd0"))
+        for k in range(3):
+            paint(cv, m_rect(dx + k * 10, h - 44, 9, 20), mat("ind4", "ind3", "ind2"))
+        fill(cv, m_circle((dx + dw / 2, h - 36), 3.2), C["paper"])
+        fill(cv, m_circle((dx + dw / 2, h - 36), 1.6), C["ind3"])
+    l3_roof(cv, 8, w - 8, 8, roof_h + 6, 6)
+    cv.outline()
+    return cv
+
+
+def l3_watchtower_roof():
+    cv = Canvas(112, 40)
+    l3_roof(cv, 14, 98, 10, 36, 10)
+    cv.outline()
+    return cv
+
+
+def l3_fence():
+    cv = Canvas(64, 24)
+    for x in range(2, 64, 10):
+        paint(cv, m_rect(x, 2, 4, 22), WOOD)
+        fill(cv, m_rect(x, 2, 4, 1), C["wd4"])
+    for y in (7, 16):
+        paint(cv, m_rect(0, y, 64, 3), WOOD_L)
+    cv.outline()
+    return cv
+
+
+def l3_kite(phase=0):
+    """A red paper kite with a white crest and a fluttering tail."""
+    cv = Canvas(28, 40)
+    c = (14, 12)
+    paint(cv, m_poly([(14, 1), (26, 12), (14, 24), (2, 12)]), mat("red3", "red2", "red1"))
+    fill(cv, m_line((14, 2), (14, 23)), C["wd1"])
+    fill(cv, m_line((3, 12), (25, 12)), C["wd1"])
+    fill(cv, m_circle(c, 4), C["paper"])
+    fill(cv, m_circle(c, 2), C["red1"])
+    for k in range(7):
+        x = 14 + math.sin(k * 1.2 + phase * 1.6) * 3
+        fill(cv, m_rect(int(round(x)) - 1, 24 + k * 2, 2, 2), C["paper"] if k % 2 else C["red2"])
+    cv.outline()
+    return cv
+
+
+def build_level3_props():
+    sh = Sheet("level3_props", max_width=512)
+    sh.add("house_large", l3_house(176, 144, seed=0))
+    sh.add("house", l3_house(144, 128, seed=1))
+    sh.add("house_small", l3_house(112, 104, door=False, seed=2))
+    sh.add("watchtower_roof", l3_watchtower_roof(), (0.5, 0.0))
+    sh.add("fence", l3_fence())
+    for i in range(2):
+        sh.add("kite_%d" % i, l3_kite(i), (0.5, 0.5))
+    return sh
+
+
 # === more sheets are inserted above this line ===
 
 SHEETS = [build_ninja, build_tiles, build_enemies, build_props, build_pickups, build_fx, build_ui, build_backgrounds,
           build_menu, build_intro, build_swordsman, build_walker, build_village, build_breakables,
           build_dressing,
-          build_sakura_coin, build_gates, build_chapter_backgrounds]
+          build_sakura_coin, build_gates, build_chapter_backgrounds, build_level3_props]
 # --------------------------------------------------------------------------------------
 
 
