@@ -4260,8 +4260,8 @@ def l3_house(w, h, door=True, seed=0):
 
 
 def l3_watchtower_roof():
-    cv = Canvas(112, 40)
-    l3_roof(cv, 14, 98, 10, 36, 10)
+    cv = Canvas(224, 48)
+    l3_roof(cv, 26, 198, 12, 44, 20)
     cv.outline()
     return cv
 

@@ -8,6 +8,7 @@ namespace kb {
 
 KB_REFLECT(NPCQuest) {
   t.Field("questName", &NPCQuest::questName);
+  t.Field("onQuestCompleted", &NPCQuest::onQuestCompleted);
   t.Op("InteractWithQuest", &NPCQuest::InteractWithQuest);
   t.Op("StartQuest", &NPCQuest::StartQuest);
   t.Op("CheckQuestCompletion", &NPCQuest::CheckQuestCompletion);
@@ -44,6 +45,7 @@ void NPCQuest::CheckQuestCompletion() {
   if (!IsQuestCompleted() || completionReported_) return;
   completionReported_ = true;
   OnQuestCompleted.Invoke();
+  onQuestCompleted.Invoke();
   Log::Info("Квест выполнен.");
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/EventHook.h"
 #include "platform/core/Signal.h"
 
 namespace kb {
@@ -15,6 +16,9 @@ class NPCQuest : public Component {
   /// Raised when this character starts its quest, and when it sees the quest done.
   Signal<> OnQuestStarted;
   Signal<> OnQuestCompleted;
+  /// Scene hook run with OnQuestCompleted, once: the giver's thanks (a reward of coins,
+  /// a jingle, the status display refreshed).
+  EventHook onQuestCompleted;
 
   /// Checks on a quest already given, else gives it.
   void InteractWithQuest();

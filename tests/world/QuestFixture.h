@@ -34,7 +34,8 @@ inline std::string QuestScene(const std::string& lines) {
       {"type": "NPC", "dialogueCanvas": "Canvas/Panel", "nextDialogueButton": "Canvas/Panel/Next",
        "dialogueText": "Canvas/Panel/Text", "dialogues": )j" + lines + R"j(,
        "onDialogueEnd": [{"entity": "Giver", "component": "NPCQuest", "op": "InteractWithQuest"}]},
-      {"type": "NPCQuest", "questName": "Lost Charm"}]},
+      {"type": "NPCQuest", "questName": "Lost Charm",
+       "onQuestCompleted": [{"entity": "Quest Manager", "component": "QuestManager", "op": "StartQuest", "arg": "Thanks"}]}]},
     {"name": "Charm", "position": [10, 0], "components": [
       {"type": "BoxCollider", "size": [1, 1], "isTrigger": true},
       {"type": "QuestItem", "questName": "Lost Charm",

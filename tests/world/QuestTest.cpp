@@ -74,6 +74,9 @@ TEST(QuestTest, TalkingThroughTheLinesGivesTheQuestAndAfterTheFetchReportsItDone
   EXPECT_FALSE(g.Registry().IsQuestActive("Lost Charm"));
   g.PressE();  // past the last line
   EXPECT_TRUE(g.Registry().IsQuestActive("Lost Charm"));
+  g.PressE();
+  g.PressE();  // talked through again before the fetch: no thanks yet
+  EXPECT_FALSE(g.Registry().IsQuestActive("Thanks"));
   g.MoveTo(test::kAtItem);
   g.MoveTo(test::kAtCharacter);
   g.PressE();
@@ -81,6 +84,7 @@ TEST(QuestTest, TalkingThroughTheLinesGivesTheQuestAndAfterTheFetchReportsItDone
   g.PressE();
   g.PressE();  // the talk ends twice more after the fetch
   EXPECT_EQ(completed, 1);
+  EXPECT_EQ(g.game.log().Count("Quest 'Thanks' started."), 1) << "the giver's thanks hook runs once, at the report";
   EXPECT_EQ(g.game.log().Count("Квест выполнен."), 1);
   EXPECT_EQ(g.game.log().Count("Квест начат."), 1);  // never handed out again
 }
