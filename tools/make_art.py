@@ -1341,7 +1341,221 @@ def build_tiles():
     sh.add("mushroom", deco_tile("mushroom", 3), (0.5, 0.0))
     sh.add("rock_small", deco_tile("rock", 4), (0.5, 0.0))
     sh.add("fern", deco_tile("fern", 5), (0.5, 0.0))
+    add_theme_tiles(sh)   # after the valley's tiles: their ids never move
     return sh
+
+
+# --------------------------------------------------------------------------------------
+# ground themes: the same thirteen autotile roles as the valley's grass and dirt, drawn
+# as cave rock, castle stone blocks, snow-capped ground and mossy forest floor. They are
+# appended to the tiles sheet after its first tiles, so existing maps keep their ids.
+
+THEME_ROLES = ["top_left", "top_mid", "top_right", "top_single", "top_mid_1", "fill", "fill_1", "fill_2",
+               "left", "right", "bottom", "bottom_left", "bottom_right"]
+THEMES = ["cave", "castle", "snow", "forest"]
+
+THEME_PAL = {
+    # (body colours dark..light, edge rim, lit band, shade band)
+    "cave": ("ink2", "stn0", "stn1", "stn2"),
+    "castle": ("stn0", "stn1", "stn2", "stn3"),
+    "snow": ("ind1", "stn0", "stn1", "stn2"),
+    "forest": ("drt0", "drt1", "drt2", "drt3"),
+}
+
+
+def theme_fill(cv, theme, seed):
+    if theme == "cave":
+        src = cave_tile(0, seed)
+        for y in range(TS):
+            for x in range(TS):
+                cv.set(x, y, src.get(x, y))
+    elif theme == "castle":
+        # large dressed blocks in courses, offset every other course, dark mortar
+        rng = random.Random(seed)
+        for ri, y0 in enumerate((0, 16)):
+            off = 0 if ri == 0 else 16
+            for bx in (-1, 0, 1):
+                x0 = bx * 32 + off
+                tone = rng.random()
+                base = "stn2" if tone < 0.55 else ("stn3" if tone < 0.8 else "stn1")
+                hi = "stn4" if base != "stn1" else "stn3"
+                sh = "stn1" if base != "stn1" else "stn0"
+                for y in range(y0, y0 + 16):
+                    for x in range(x0, x0 + 32):
+                        if not (0 <= x < TS):
+                            continue
+                        if y == y0 + 15 or x == x0 + 31:
+                            c = "ink2"
+                        elif y == y0 or x == x0:
+                            c = hi
+                        elif y == y0 + 14 or x == x0 + 30:
+                            c = sh
+                        else:
+                            n = hashn(x, y, seed)
+                            c = sh if n < 0.04 else (hi if n > 0.985 else base)
+                        cv.set(x, y, C[c])
+        if seed % 3 == 1:   # a chipped corner
+            for (x, y) in ((5, 18), (6, 18), (5, 19)):
+                cv.set(x, y, C["stn1"])
+    elif theme == "snow":
+        # frozen earth: blue-grey stone and dark soil, with frost specks
+        for y in range(TS):
+            for x in range(TS):
+                v = vnoise(x, y, TS, 8, seed) * 0.7 + vnoise(x, y, TS, 4, seed + 7) * 0.3
+                c = "ind1" if v < 0.32 else ("stn0" if v < 0.62 else "stn1")
+                h = hashn(x, y, seed + 3)
+                if h > 0.985:
+                    c = "stl1"
+                cv.set(x, y, C[c])
+        rng = random.Random(seed)
+        for _ in range(2):
+            px, py = rng.randrange(4, 26), rng.randrange(12, 28)
+            paint(cv, m_ellipse((px + 1.5, py + 1.0), 2.4, 1.4), mat("stl1", "stn2", "stn1"))
+    else:  # forest: dark loam with roots
+        for y in range(TS):
+            for x in range(TS):
+                v = vnoise(x, y, TS, 8, seed) * 0.7 + vnoise(x, y, TS, 4, seed + 7) * 0.3
+                c = "drt0" if v < 0.3 else "drt1"
+                if 0.3 <= v < 0.36 and dither(x, y, (v - 0.3) / 0.06):
+                    c = "drt0"
+                if hashn(x, y, seed + 3) > 0.98:
+                    c = "drt2"
+                cv.set(x, y, C[c])
+        rng = random.Random(seed)
+        for _ in range(2):
+            x0, y0 = rng.randrange(2, 20), rng.randrange(10, 28)
+            for i in range(rng.randrange(6, 12)):
+                yy = y0 + int(math.sin(i * 0.7 + seed) * 1.5)
+                cv.set(x0 + i, yy, C["wd1"])
+                cv.set(x0 + i, yy - 1, C["wd2"])
+
+
+def theme_cap(cv, theme, seed, left, right):
+    """The top of a themed block: rock rim, coping stones, a snow cap or a moss carpet."""
+    if theme == "cave":
+        for x in range(TS):
+            h = 3 + int(vnoise(x, 0, TS, 8, seed + 9) * 3)
+            for y in range(h):
+                cv.set(x, y, None)
+            cv.set(x, h, C["stn4"])
+            cv.set(x, h + 1, C["stn3"])
+            if hashn(x, 5, seed) < 0.25:
+                cv.set(x, h, C["mos2"])
+                cv.set(x, h + 1, C["mos1"])
+    elif theme == "castle":
+        # a coping course: a flat capstone with a lit top edge and a shadowed drip line
+        for y in range(3):
+            for x in range(TS):
+                cv.set(x, y, None)
+        for y in range(3, 11):
+            for x in range(TS):
+                c = "stn3"
+                if y == 3:
+                    c = "stn4"
+                elif y >= 9:
+                    c = "stn1" if y == 9 else "ink2"
+                elif hashn(x, y, seed) < 0.05:
+                    c = "stn2"
+                if x % 16 == 15 and y < 9:
+                    c = "stn1"
+                cv.set(x, y, C[c])
+    elif theme == "snow":
+        for y in range(3):
+            for x in range(TS):
+                cv.set(x, y, None)
+        for x in range(TS):
+            depth = 6 + int(vnoise(x, 0, TS, 8, seed) * 4)
+            top = 2 + int(vnoise(x, 1, TS, 16, seed + 2) * 2)
+            for y in range(top, top + depth):
+                t = (y - top) / float(depth)
+                c = "white" if t < 0.3 else ("stl3" if t < 0.7 else "stl2")
+                if c == "stl3" and hashn(x, y, seed) < 0.1:
+                    c = "white"
+                cv.set(x, y, C[c])
+            cv.set(x, top + depth, C["stl1"])
+            # icicles and lumps dripping below the cap
+            if hashn(x, 7, seed) < 0.12:
+                for k in range(1, 2 + int(hashn(x, 8, seed) * 4)):
+                    cv.set(x, top + depth + k, C["stl2"] if k < 2 else C["stl1"])
+    else:  # forest: a thick moss carpet with leaf litter and small sprigs
+        for y in range(3):
+            for x in range(TS):
+                cv.set(x, y, None)
+        for x in range(TS):
+            ragged = 7 + int(vnoise(x, 0, TS, 4, seed) * 5)
+            if vnoise(x, 3, TS, 8, seed + 4) > 0.6:   # moss hanging down in tongues
+                ragged += int((vnoise(x, 3, TS, 8, seed + 4) - 0.6) * 22)
+            for y in range(3, 3 + ragged):
+                t = (y - 3) / float(ragged)
+                c = "mos2" if t < 0.25 else ("mos1" if t < 0.8 else "grs0")
+                if hashn(x, y, seed) < 0.12:
+                    c = "grs3" if t < 0.25 else "mos2"
+                cv.set(x, y, C[c])
+            h = hashn(x, 99, seed)
+            if h < 0.3:
+                cv.set(x, 2, C["mos2"])
+            # fallen leaves
+            l = hashn(x, 50, seed)
+            if l < 0.12:
+                cv.set(x, 3, C["red2"] if l < 0.05 else C["olv4"])
+                cv.set(x, 4, C["red1"] if l < 0.05 else C["olv3"])
+    # the cap rounds over open ends
+    for (on, x0, sgn) in ((left, 0, 1), (right, TS - 1, -1)):
+        if not on:
+            continue
+        for k in range(3):
+            x = x0 + sgn * k
+            for y in range(0, 3 + (2 - k)):
+                cv.set(x, y, None)
+        edge_col = {"cave": "stn3", "castle": "stn4", "snow": "stl2", "forest": "mos1"}[theme]
+        for y in range(3 + 2, 12):
+            cv.set(x0, y, C[edge_col] if theme != "castle" else C["stn2"])
+
+
+def theme_tile(theme, role, seed):
+    cv = Canvas(TS, TS)
+    theme_fill(cv, theme, seed)
+    top = role.startswith("top")
+    left = role in ("top_left", "top_single", "left", "bottom_left")
+    right = role in ("top_right", "top_single", "right", "bottom_right")
+    bottom = role.startswith("bottom")
+    rim, lit, shade = C[THEME_PAL[theme][0]], C[THEME_PAL[theme][3]], C[THEME_PAL[theme][1]]
+    for y in range(TS):
+        for x in range(TS):
+            d_l = x if left else 99
+            d_r = TS - 1 - x if right else 99
+            d_b = TS - 1 - y if bottom else 99
+            d = min(d_l, d_r, d_b)
+            if d == 0:
+                cv.set(x, y, rim)
+            elif d == 1:
+                cv.set(x, y, lit if d == d_l else shade)
+    for (cx, cy, on) in ((0, TS - 1, left and bottom), (TS - 1, TS - 1, right and bottom)):
+        if on:
+            for dx in range(3):
+                for dy in range(3):
+                    if dx + dy < 2:
+                        cv.set(abs(cx - dx), abs(cy - dy), None)
+            cv.set(abs(cx - 2), cy, rim)
+            cv.set(abs(cx - 1), abs(cy - 1), rim)
+            cv.set(cx, abs(cy - 2), rim)
+    if top:
+        theme_cap(cv, theme, seed, left, right)
+        if left:
+            for y in range(3, TS):
+                if cv.get(0, y) is not None:
+                    cv.set(0, y, rim)
+        if right:
+            for y in range(3, TS):
+                if cv.get(TS - 1, y) is not None:
+                    cv.set(TS - 1, y, rim)
+    return cv
+
+
+def add_theme_tiles(sh):
+    for ti, theme in enumerate(THEMES):
+        for ri, role in enumerate(THEME_ROLES):
+            sh.add("%s_%s" % (theme, role), theme_tile(theme, role, 100 + ti * 20 + ri), (0.5, 0.5))
 
 
 # --------------------------------------------------------------------------------------

@@ -16,6 +16,16 @@ in the object layer "Markers" (at the bottom-centre of its cell), so scene files
 tools can find spawn spots, ladders and hazards by name. Lines starting with ';' are
 comments.
 
+Ground themes: a comment line `; theme: NAME` picks the look of every '#' of the layout
+(the autotiling, the edges and corners, stays the same):
+    (none)   the valley: grass on top, brown dirt below
+    cave     cave rock: dark boulders, a lit rocky rim with a little moss
+    castle   castle stone: large dressed blocks in courses under a coping stone
+    snow     snow-capped ground: a white cap with icicles over frozen blue-grey earth
+    forest   mossy forest floor: a thick moss carpet with fallen leaves over dark loam
+An unknown theme is an error naming the layout's line. The themed tiles come after the
+valley's in the tileset, so maps made before keep their tile ids and their look.
+
 The map's tile layers are "Ground" (solid), "Platforms" (one-way, tile property
 oneWay = true) and "Decoration", and "Hidden" in a map that has hidden walls. The tileset is tiles.tsj beside the map (the shared
 content/tilemaps/tiles.tsj over content/sprites/tiles.png: 32 px tiles, 1 px margin and
@@ -35,6 +45,16 @@ TILE_NAMES = [
     "bamboo_bridge_left", "bamboo_bridge_mid", "bamboo_bridge_right", "grass_tuft_0", "grass_tuft_1",
     "grass_tuft_2", "flowers_0", "flowers_1", "mushroom", "rock_small", "fern",
 ]
+# The ground themes, appended in the sheet's order (tools/make_art.py: THEMES x THEME_ROLES).
+THEMES = ["cave", "castle", "snow", "forest"]
+THEME_ROLES = ["top_left", "top_mid", "top_right", "top_single", "top_mid_1", "fill", "fill_1", "fill_2",
+               "left", "right", "bottom", "bottom_left", "bottom_right"]
+TILE_NAMES += ["%s_%s" % (t, r) for t in THEMES for r in THEME_ROLES]
+# The valley's autotile names and the role each plays in a theme.
+ROLE_OF = {"grass_top_left": "top_left", "grass_top_mid": "top_mid", "grass_top_right": "top_right",
+           "grass_top_single": "top_single", "grass_top_mid_1": "top_mid_1", "dirt": "fill", "dirt_1": "fill_1",
+           "dirt_2": "fill_2", "dirt_left": "left", "dirt_right": "right", "dirt_bottom": "bottom",
+           "dirt_bottom_left": "bottom_left", "dirt_bottom_right": "bottom_right"}
 GID = {name: i + 1 for i, name in enumerate(TILE_NAMES)}  # firstgid 1
 DECOR = {"g": ["grass_tuft_0", "grass_tuft_1", "grass_tuft_2"], "f": ["flowers_0", "flowers_1"],
          "m": ["mushroom"], "r": ["rock_small"], "n": ["fern"]}
@@ -84,7 +104,31 @@ def run_tile(row, x, ch, left_name, mid_name, right_name):
     return mid_name
 
 
+class LayoutError(Exception):
+    pass
+
+
+def theme_of(lines):
+    """The layout's ground theme (None for the valley's grass), from a `; theme: NAME` line."""
+    theme = None
+    for no, line in enumerate(lines, 1):
+        body = line.strip()
+        if not body.startswith(";"):
+            continue
+        key, sep, value = body[1:].partition(":")
+        if not sep or key.strip().lower() != "theme":
+            continue
+        value = value.strip().lower()
+        if value not in THEMES:
+            raise LayoutError("line %d: unknown theme '%s' (one of: %s)" % (no, value, ", ".join(THEMES)))
+        if theme is not None and theme != value:
+            raise LayoutError("line %d: a second theme '%s' (the layout already has '%s')" % (no, value, theme))
+        theme = value
+    return theme
+
+
 def build(lines):
+    theme = theme_of(lines)
     rows = [l.rstrip("\n") for l in lines if not l.startswith(";")]
     while rows and not rows[-1].strip():
         rows.pop()
@@ -96,10 +140,14 @@ def build(lines):
     for y, row in enumerate(grid):
         for x, ch in enumerate(row):
             g = p = d = h = 0
-            if ch == "h":
-                h = GID[ground_tile(grid, x, y)]
-            elif ch == "#":
-                g = GID[ground_tile(grid, x, y)]
+            if ch in "#h":
+                # ground and the hidden walls in it look alike, in the layout's theme
+                name = ground_tile(grid, x, y)
+                gid = GID[name if theme is None else "%s_%s" % (theme, ROLE_OF[name])]
+                if ch == "h":
+                    h = gid
+                else:
+                    g = gid
             elif ch == "S":
                 above = y > 0 and grid[y - 1][x] == "S"
                 g = GID[pick(["stone_0", "stone_1", "stone_2", "stone_3"], x, y) if above else "stone_top"]
@@ -143,11 +191,12 @@ def build(lines):
 
 def tileset():
     tiles = [{"id": GID[n] - 1, "properties": [{"name": "oneWay", "type": "bool", "value": True}]}
-             for n in ("plank_left", "plank_mid", "plank_right")]
-    return {"type": "tileset", "version": "1.10", "tiledversion": "1.10.2", "name": "tiles",
-            "image": "../sprites/tiles.png", "imagewidth": 265, "imageheight": 166, "tilewidth": 32,
-            "tileheight": 32, "margin": 1, "spacing": 1, "columns": 8, "tilecount": len(TILE_NAMES),
-            "tiles": tiles}
+             for n in ("plank_left", "plank_mid", "plank_right", "bamboo_bridge_left", "bamboo_bridge_mid",
+                       "bamboo_bridge_right")]
+    rows = (len(TILE_NAMES) + 7) // 8
+    return {"type": "tileset", "name": "tiles", "image": "../sprites/tiles.png", "imagewidth": 265,
+            "imageheight": rows * 33 + 1, "tilewidth": 32, "tileheight": 32, "columns": 8,
+            "tilecount": len(TILE_NAMES), "margin": 1, "spacing": 1, "tiles": tiles}
 
 
 def main():
@@ -156,7 +205,11 @@ def main():
         print(__doc__)
         return 2
     with open(args[0], encoding="utf-8") as f:
-        level = build(f.readlines())
+        try:
+            level = build(f.readlines())
+        except LayoutError as e:
+            print("%s: %s" % (args[0], e), file=sys.stderr)
+            return 1
     with open(args[1], "w", encoding="utf-8") as f:
         json.dump(level, f, indent=1)
         f.write("\n")
