@@ -945,6 +945,29 @@ def build_ninja():
     return sh
 
 
+def build_ninja_air():
+    """The air jump: a forward somersault, the tucked ninja turned a quarter a frame
+    about the middle of its body (where its collider's centre sits, 21 px above the feet)."""
+    sh = Sheet("ninja_air", max_width=4 * 49 + 1)
+    tuck = draw_ninja(P(
+        hip=(0, -22), lean=18, ff=(5.5, -15), ff_ang=60, bf=(1.0, -13.5), bf_ang=70,
+        fa=(7.0, -3.0), ba=(4.0, -1.0), scarf=0.7, wind=0.6, fa_bend=1, ba_bend=1))
+    cx, cy = 24, 48 - 21
+    for k in range(4):
+        cv = Canvas(tuck.w, tuck.h)
+        for y in range(tuck.h):
+            for x in range(tuck.w):
+                dx, dy = x - cx, y - cy
+                # turn forwards (clockwise on screen) by k quarters: look up the source
+                for _ in range(k):
+                    dx, dy = dy, -dx
+                c = tuck.get(cx + dx, cy + dy)
+                if c is not None:
+                    cv.set(x, y, c)
+        sh.add("airjump_%d" % k, cv)
+    return sh
+
+
 # --------------------------------------------------------------------------------------
 # tiles (32x32)
 
@@ -4521,7 +4544,7 @@ def build_level3_props():
 
 # === more sheets are inserted above this line ===
 
-SHEETS = [build_ninja, build_tiles, build_enemies, build_props, build_pickups, build_fx, build_ui, build_backgrounds,
+SHEETS = [build_ninja, build_ninja_air, build_tiles, build_enemies, build_props, build_pickups, build_fx, build_ui, build_backgrounds,
           build_menu, build_intro, build_swordsman, build_walker, build_village, build_breakables,
           build_dressing,
           build_sakura_coin, build_gates, build_chapter_backgrounds, build_level3_props]

@@ -117,8 +117,10 @@ void PlayerMovement::Jump() {
   if (!body) return;
   if (!isOnGround && jumpsCount >= maxJumps - 1) return;
   body->SetVelocity({body->Velocity().x, 0.0f});
+  lastJumpFromGround = isOnGround;
   body->AddImpulse({0.0f, jumpSpeed});
   ++jumpsCount;
+  ++jumpsMade;
 }
 
 }  // namespace kb

@@ -34,6 +34,10 @@ class PlayerMovement : public Component {
   bool isOnGround = false;
   int jumpsCount = 0;
   float gravityScaleAtStart = 1.0f;
+  /// Every jump made so far and whether the latest left from the ground: read by the
+  /// ninja's looks and sounds, never by the rules of play.
+  int jumpsMade = 0;
+  bool lastJumpFromGround = false;
   std::unique_ptr<PlayerInput> playerInput;
 
   void OnCreate() override;
