@@ -2,6 +2,7 @@
 
 #include "platform/core/Entity.h"
 #include "platform/core/Reflection.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
 
 namespace kb {
@@ -14,7 +15,10 @@ void EnemyMovementOnColliders::OnFrame() {
   if (PhysicsBody* body = rigidbody2D.Get()) body->SetVelocity({moveSpeed, body->Velocity().y});
 }
 
-void EnemyMovementOnColliders::OnTriggerLeave(Collider&) {
+// Only solid things turn it: a coin, a ladder or a checkpoint's area on its ledge is
+// walked through, not taken for the end of the ledge.
+void EnemyMovementOnColliders::OnTriggerLeave(Collider& other) {
+  if (other.isTrigger) return;
   moveSpeed = -moveSpeed;
   // The body still moves the old way, so this faces the new direction of travel.
   const PhysicsBody* body = rigidbody2D.Get();

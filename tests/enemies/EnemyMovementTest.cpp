@@ -263,5 +263,17 @@ TEST(EnemyMovementOnCollidersTest, AnyColliderLeavingTurnsItAndItFacesTheNewWay)
   EXPECT_LT(f.Get<PhysicsBody>("Walker")->Velocity().x, 0.0f);
 }
 
+// A coin on its ledge is a trigger area: walking through it and out again is no end of
+// the ledge.
+TEST(EnemyMovementOnCollidersTest, ATriggerAreaOnItsLedgeDoesNotTurnIt) {
+  EnemyFixture f(Walker({40, 3.35f}, 2) + R"(, {"name": "Ledge", "layer": "Ground", "position": [42, 2.8],
+      "components": [{"type": "BoxCollider", "size": [10, 0.5]}]},
+      {"name": "Coin", "layer": "Trigger", "position": [41.5, 3.2], "components": [{"type": "CircleCollider", "isTrigger": true, "radius": 0.4}]})");
+  auto* walker = f.Get<EnemyMovementOnColliders>("Walker");
+  f.Step(90);  // 3 units on: well past the coin, short of the ledge's end at 47
+  EXPECT_FLOAT_EQ(walker->moveSpeed, 2.0f);
+  EXPECT_GT(f.game.Find("Walker")->Position().x, 42.5f);
+}
+
 }  // namespace
 }  // namespace kb
