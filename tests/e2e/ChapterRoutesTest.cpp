@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(FirstChapter, ChapterRoutesTest,
                                          LevelRoute{7, "level7_exit.txt", 7, 1800},
                                          LevelRoute{8, "level8_exit.txt", 8, 2000},
                                          LevelRoute{9, "level9_exit.txt", 9, 900},
-                                         LevelRoute{10, "level10_exit.txt", 10, 900}),
+                                         LevelRoute{10, "level10_exit.txt", 10, 2400}),
                          [](const testing::TestParamInfo<LevelRoute>& info) {
                            return "Level" + std::to_string(info.param.level);
                          });

@@ -1,0 +1,94 @@
+// Level 10, the castle courtyard: from a fresh save the recorded run walks into the arena,
+// which shuts behind the ninja and wakes the oni general to the fight music; one cut from
+// a hay stack fells him, the counter reaches 0, the key drops where he fell, the arena
+// opens, and the key gate passes the ninja to the keep. A key carried in from an earlier
+// level does not open the way past a general still standing.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "enemies/EnemyHealth.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/ui/TextLabel.h"
+#include "player/PlayerHealth.h"
+#include "presentation/AudioManager.h"
+#include "support/TestGame.h"
+#include "world/ActivateGatesTrigger.h"
+#include "world/EnemyControllerUI.h"
+#include "world/GatesController.h"
+#include "world/Key.h"
+
+namespace kb {
+namespace {
+
+class CastleCourtyardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Key::playerHaveKey = false;
+    EnemyControllerUI::enemiesQuantity = 0;
+    ASSERT_TRUE(game->LoadSceneNow("Level 10"));
+  }
+  void TearDown() override { Key::playerHaveKey = false; }
+  test::TestGame game{test::TestGameOptions{.seed = 10}};
+};
+
+TEST_F(CastleCourtyardTest, TheRecordedRunBeatsTheGeneralFromTheHayAndLeavesThroughTheKeyGate) {
+  ASSERT_TRUE(game->input->StartPlayback(std::string(KB_TESTS_DIR) + "/data/level10_exit.txt"));
+  Ref<EnemyHealth> boss(game.Find("Boss")->GetComponent<EnemyHealth>());
+  Ref<ActivateGatesTrigger> arena(game.Find("Arena Entrance")->GetComponent<ActivateGatesTrigger>());
+  Ref<GatesController> gate(game.Find("Key Gate")->GetComponent<GatesController>());
+  Ref<PlayerHealth> health(game.Find("Player")->GetComponent<PlayerHealth>());
+  Ref<AudioSource> fightMusic(game.Find("Audio Manager")->GetComponent<AudioManager>()->music[1].Get());
+  ASSERT_TRUE(boss && arena && gate && health && fightMusic);
+  game.Step();
+  EXPECT_EQ(boss->currentHealth, 110) << "10 and 10 a level";
+  EXPECT_EQ(game->FindPath("Enemy Counter/Panel/Count")->GetComponent<TextLabel>()->text, "1");
+
+  int shutAt = 0, musicAt = 0, downAt = 0, keyDropAt = 0, keyAt = 0, reopenAt = 0, gateAt = 0, nookAt = 0, doneAt = 0;
+  int healthAtTheFight = 0;
+  for (int frame = 2; frame <= 2400 && !doneAt; ++frame) {
+    game.Step();
+    ASSERT_TRUE(health && health->currentHealth > 0) << "the ninja fell at frame " << frame;
+    if (!shutAt && arena->gateClosed) shutAt = frame;
+    if (!musicAt && fightMusic->IsPlaying()) musicAt = frame;
+    if (!downAt && (!boss || !boss->isEnemyAlive)) downAt = frame, healthAtTheFight = health->currentHealth;
+    if (!keyDropAt && game.Find("Key")) keyDropAt = frame;
+    if (!keyAt && Key::playerHaveKey) keyAt = frame;
+    if (shutAt && !reopenAt && !arena->gateClosed) reopenAt = frame;
+    if (!gateAt && gate->isGateOpened) gateAt = frame;
+    if (!nookAt && !game.Find("Nook")) nookAt = frame;
+    if (game.log().Count("LEVEL COMPLETE") > 0) doneAt = frame;
+  }
+  EXPECT_GT(nookAt, 0) << "the store room under the rampart was not found";
+  EXPECT_GT(shutAt, nookAt) << "the arena never shut behind the ninja";
+  EXPECT_GT(musicAt, shutAt) << "the fight music never started";
+  EXPECT_GT(downAt, musicAt) << "the general still stands";
+  EXPECT_EQ(healthAtTheFight, 100) << "one cut from the hay, before his own blow";
+  EXPECT_EQ(EnemyControllerUI::enemiesQuantity, 0);
+  EXPECT_EQ(game->FindPath("Enemy Counter/Panel/Count")->GetComponent<TextLabel>()->text, "0");
+  EXPECT_GE(keyDropAt, downAt) << "no key dropped";
+  EXPECT_GE(reopenAt, downAt) << "the arena never opened again";
+  EXPECT_GT(keyAt, keyDropAt) << "the key was not taken";
+  EXPECT_GT(gateAt, keyAt) << "the key gate did not open";
+  EXPECT_GT(doneAt, gateAt) << "the keep's door was never reached";
+}
+
+TEST_F(CastleCourtyardTest, AKeyFromAnEarlierLevelDoesNotOpenTheGateWhileTheGeneralStands) {
+  Key::playerHaveKey = true;  // the key gate of Level 8, taken earlier in the run
+  game.Step(2);
+  Entity* player = game.Find("Player");
+  player->GetComponent<PhysicsBody>()->SetPosition({76.0f, 4.68f});  // slipped past him somehow
+  const std::string input = game.dataDir() + "/run_to_the_gate.txt";
+  std::ofstream(input) << "1 window 1280 720\n5 key down d\n";
+  ASSERT_TRUE(game->input->StartPlayback(input));
+  game.Step(120);
+  EXPECT_FALSE(game.Find("Key Gate")->GetComponent<GatesController>()->isGateOpened);
+  EXPECT_LT(player->Position().x, 79.2f) << "the bars let the ninja through";
+  EXPECT_TRUE(game->FindEntity("Tip Canvas", true)->activeSelf());
+}
+
+}  // namespace
+}  // namespace kb
