@@ -12,6 +12,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
 #include "player/PlayerHealth.h"
 #include "presentation/AudioManager.h"
@@ -74,6 +75,33 @@ TEST_F(CastleCourtyardTest, TheRecordedRunBeatsTheGeneralFromTheHayAndLeavesThro
   EXPECT_GT(keyAt, keyDropAt) << "the key was not taken";
   EXPECT_GT(gateAt, keyAt) << "the key gate did not open";
   EXPECT_GT(doneAt, gateAt) << "the keep's door was never reached";
+}
+
+// The last checkpoint stands inside the arena: a ninja cut down by the general rises
+// there, behind the shut gate, with the fight still on, rather than outside a gate that
+// no longer opens.
+TEST_F(CastleCourtyardTest, FallingInTheArenaRespawnsInsideItWithTheFightStillOn) {
+  ASSERT_TRUE(game->input->StartPlayback(std::string(KB_TESTS_DIR) + "/data/level10_exit.txt"));
+  game.Step(640);  // in the west hay stack, the general on his way
+  Entity* player = game.Find("Player");
+  ASSERT_TRUE(game.Find("Arena Entrance")->GetComponent<ActivateGatesTrigger>()->gateClosed);
+  player->GetComponent<PlayerHealth>()->TakeDamage(1000);
+  Entity* deathScreen = game->FindPath("Screens/Death Screen");
+  ASSERT_NE(deathScreen, nullptr);
+  for (int i = 0; i < 600 && !deathScreen->activeSelf(); ++i) game.Step();
+  ASSERT_TRUE(deathScreen->activeSelf());
+  Entity* respawn = game->FindPath("Screens/Death Screen/Panel/Respawn");
+  ASSERT_NE(respawn, nullptr);
+  ASSERT_TRUE(respawn->ActiveInHierarchy()) << "no checkpoint was lit on the way in";
+  respawn->GetComponent<Button>()->Click();
+  game.Step(5);
+  EXPECT_FALSE(deathScreen->activeSelf());
+  EXPECT_EQ(player->GetComponent<PlayerHealth>()->currentHealth, 100);
+  EXPECT_GT(player->Position().x, 45.5f) << "risen outside the arena";
+  EXPECT_LT(player->Position().x, 52.0f);
+  EXPECT_TRUE(game.Find("Arena Entrance")->GetComponent<ActivateGatesTrigger>()->gateClosed);
+  ASSERT_NE(game.Find("Boss"), nullptr);
+  EXPECT_TRUE(game.Find("Boss")->GetComponent<EnemyHealth>()->isEnemyAlive);
 }
 
 TEST_F(CastleCourtyardTest, AKeyFromAnEarlierLevelDoesNotOpenTheGateWhileTheGeneralStands) {
