@@ -12,7 +12,10 @@ namespace {
 constexpr int kSecretFoundSound = 8;
 }
 
-KB_REFLECT(SecretRoom) { t.Field("secretCanvasText", &SecretRoom::secretCanvasText); }
+KB_REFLECT(SecretRoom) {
+  t.Field("secretCanvasText", &SecretRoom::secretCanvasText);
+  t.Field("onFound", &SecretRoom::onFound);
+}
 
 void SecretRoom::OnTriggerEnter(Collider& other) {
   // Two colliders of the ninja can enter in one step; the secret is found once.
@@ -20,6 +23,7 @@ void SecretRoom::OnTriggerEnter(Collider& other) {
   if (Entity* panel = secretCanvasText.Get()) panel->SetActive(true);
   engine().Remove(entity());
   if (AudioManager::instance) AudioManager::instance->PlaySFX(kSecretFoundSound);
+  onFound.Invoke();
 }
 
 }  // namespace kb

@@ -1,9 +1,10 @@
 #pragma once
 // A hidden area behind a wall the ninja can walk through: the first time the ninja
-// steps in, the secret's panel comes up, the secret sound plays and the trigger is gone,
-// so it announces itself once.
+// steps in, the secret's panel comes up, the secret sound plays, `onFound` runs (a level
+// lifts the rock that hid the nook, say) and the trigger is gone, so it announces itself once.
 
 #include "platform/core/Component.h"
+#include "platform/core/EventHook.h"
 #include "platform/core/Object.h"
 
 namespace kb {
@@ -14,6 +15,7 @@ class Entity;
 class SecretRoom : public Component {
  public:
   Ref<Entity> secretCanvasText;
+  EventHook onFound;
 
   void OnTriggerEnter(Collider& other) override;
 };

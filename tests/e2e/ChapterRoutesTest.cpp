@@ -53,7 +53,7 @@ TEST_P(ChapterRoutesTest, TheRecordedRunReachesTheExitAndUnlocksTheNextLevel) {
 INSTANTIATE_TEST_SUITE_P(FirstChapter, ChapterRoutesTest,
                          testing::Values(LevelRoute{2, "level2_exit.txt", 2, 1300},
                                          LevelRoute{3, "level3_exit.txt", 3, 1800},
-                                         LevelRoute{4, "level4_exit.txt", 4, 900},
+                                         LevelRoute{4, "level4_exit.txt", 4, 2600},
                                          LevelRoute{5, "level5_exit.txt", 5, 900},
                                          LevelRoute{6, "level6_exit.txt", 6, 6300},
                                          LevelRoute{7, "level7_exit.txt", 7, 1800},

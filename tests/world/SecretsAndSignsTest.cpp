@@ -84,6 +84,28 @@ TEST(SecretRoomCanvasTest, EveryShowingCountsItsOwnDuration) {
   EXPECT_FALSE(panel->activeSelf());
 }
 
+// The level's own answer to the find: the rock in front of the nook lifts, once, and only
+// for the ninja (a crawler wandering in finds nothing).
+TEST(SecretRoomTest, OnFoundRunsOnceWhenTheNinjaStepsIn) {
+  Dressing d(R"(
+    {"name": "Hidden Nook", "components": [{"type": "BoxCollider", "size": [2, 2], "isTrigger": true},
+       {"type": "SecretRoom", "secretCanvasText": "Secret Panel",
+        "onFound": [{"entity": "Rock", "component": "ActiveSwitch", "op": "Toggle"}]}]},
+    {"name": "Secret Panel", "active": false, "components": [{"type": "SecretRoomCanvas"}]},
+    {"name": "Rock", "components": [{"type": "ActiveSwitch"}]},
+    {"name": "Crawler", "position": [20, 0], "components": [{"type": "PhysicsBody", "gravityScale": 0},
+       {"type": "BoxCollider", "size": [0.5, 0.5]}]})");
+  Entity* rock = d.game.Find("Rock");
+  d.game.Find("Crawler")->SetPosition({0, 0});
+  d.game.Step(2);
+  EXPECT_TRUE(rock->activeSelf()) << "only the ninja finds the secret";
+  d.Walk(0);
+  EXPECT_FALSE(rock->activeSelf());
+  d.Walk(-20);
+  d.Walk(0);
+  EXPECT_FALSE(rock->activeSelf()) << "a toggle run twice would have put the rock back";
+}
+
 const char* kSign = R"(
   {"name": "Sign", "components": [{"type": "BoxCollider", "size": [2, 2], "isTrigger": true},
      {"type": "DirectionalSign", "signText": "Sign Canvas/Panel/Text", "textToWrite": "Village ->",

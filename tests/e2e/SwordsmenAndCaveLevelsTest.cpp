@@ -1,0 +1,72 @@
+// What the recorded runs of "Level 4" and "Level 5" prove beyond reaching the exit: the
+// swordsmen's level is won from a fresh save the way it is built to be won (a guard with
+// the level's 42 health falls to one blow struck from a hay stack; the others are jumped),
+// and the hidden nook in its cliff is found on the way, lifting the rock that hid it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "enemies/EnemyHealth.h"
+#include "platform/input/InputSystem.h"
+#include "player/PlayerHealth.h"
+#include "support/TestGame.h"
+
+namespace kb {
+namespace {
+
+using test::TestGame;
+
+struct RecordedLevel {
+  RecordedLevel(const char* scene, const char* input, std::uint64_t seed) : game(test::TestGameOptions{.seed = seed}) {
+    EXPECT_TRUE(game->LoadSceneNow(scene));
+    EXPECT_TRUE(game->input->StartPlayback(std::string(KB_TESTS_DIR) + "/data/" + input));
+    game.Step();
+  }
+  bool Complete() { return game.log().Count("LEVEL COMPLETE") > 0; }
+  int Hits(const std::string& name) {
+    int hits = 0;
+    for (const LogLine& line : game.log().Lines()) hits += line.text == "hit " + name;
+    return hits;
+  }
+  TestGame game;
+};
+
+TEST(SwordsmenLevelTest, TwoGuardsFallToOneBlowFromTheHayAndTheNookIsFoundOnTheWay) {
+  RecordedLevel run("Level 4", "level4_exit.txt", 4);
+  Entity* roadGuard = run.game.Find("Road Guard");
+  ASSERT_NE(roadGuard, nullptr);
+  EXPECT_EQ(roadGuard->GetComponent<EnemyHealth>()->maxHealth, 42) << "Level 4's guards: 2 + 10 x 4 health";
+  Entity* panel = run.game->FindPath("Secret Canvas/Secret Panel");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_FALSE(panel->activeSelf());
+  int panelFrames = 0;
+  int lowestHealth = 100;
+  for (int frame = 0; frame < 2600 && !run.Complete(); ++frame) {
+    run.game.Step();
+    panelFrames += panel->activeSelf();
+    if (Entity* ninja = run.game.Find("Player")) {
+      lowestHealth = std::min(lowestHealth, ninja->GetComponent<PlayerHealth>()->currentHealth);
+    }
+  }
+  ASSERT_TRUE(run.Complete());
+  for (const char* ambushed : {"Road Guard", "Cliff Guard"}) {
+    EXPECT_EQ(run.Hits(ambushed), 1) << ambushed << " falls to the one blow from the hay";
+    EXPECT_EQ(run.game.Find(ambushed), nullptr) << ambushed << " was cut down";
+  }
+  for (const char* jumped : {"Ledge Guard", "Ridge Guard", "Yard Guard", "Gate Guard"}) {
+    EXPECT_EQ(run.Hits(jumped), 0) << jumped;
+    EXPECT_NE(run.game.Find(jumped), nullptr) << jumped << " was passed by, not fought";
+  }
+  EXPECT_EQ(run.game.Find("Road Fence"), nullptr);
+  EXPECT_EQ(run.game.Find("Road Crate 1"), nullptr);
+  EXPECT_GT(lowestHealth, 0);
+  // The nook announced itself once, for the panel's own 2.5 s, and its rock is gone.
+  EXPECT_EQ(run.game.Find("Cliff Nook"), nullptr);
+  EXPECT_NEAR(panelFrames, 150, 2);
+  EXPECT_FALSE(run.game.Find("Nook Rock")->activeSelf());
+  EXPECT_FALSE(run.game.Find("Nook Rock Edge")->activeSelf());
+}
+
+}  // namespace
+}  // namespace kb
