@@ -1,13 +1,16 @@
 // What the recorded runs of "Level 4" and "Level 5" prove beyond reaching the exit: the
 // swordsmen's level is won from a fresh save the way it is built to be won (a guard with
 // the level's 42 health falls to one blow struck from a hay stack; the others are jumped),
-// and the hidden nook in its cliff is found on the way, lifting the rock that hid it.
+// and the hidden nook in its cliff is found on the way, lifting the rock that hid it; in the
+// cave the daylight drops to a quarter from the mine's mouth to the gallery's end and comes
+// back outside, and the hidden store under the hall's ledge is found on the way.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "enemies/EnemyHealth.h"
+#include "platform/graphics/Light2D.h"
 #include "platform/input/InputSystem.h"
 #include "player/PlayerHealth.h"
 #include "support/TestGame.h"
@@ -66,6 +69,37 @@ TEST(SwordsmenLevelTest, TwoGuardsFallToOneBlowFromTheHayAndTheNookIsFoundOnTheW
   EXPECT_NEAR(panelFrames, 150, 2);
   EXPECT_FALSE(run.game.Find("Nook Rock")->activeSelf());
   EXPECT_FALSE(run.game.Find("Nook Rock Edge")->activeSelf());
+}
+
+TEST(CaveLevelTest, TheMineIsDarkFromMouthToGalleryTheDaylightComesBackAndTheStoreIsFound) {
+  RecordedLevel run("Level 5", "level5_exit.txt", 5);
+  Light2D* daylight = run.game->FindPath("GLOBAL LIGHT")->GetComponent<Light2D>();
+  Entity* panel = run.game->FindPath("Secret Canvas/Secret Panel");
+  ASSERT_NE(panel, nullptr);
+  int darkFrames = 0;
+  int litInsideFrames = 0;
+  int darkOutsideFrames = 0;
+  bool storeFoundInTheDark = false;
+  for (int frame = 0; frame < 1700 && !run.Complete(); ++frame) {
+    run.game.Step();
+    const float x = run.game.Find("Player")->Position().x;
+    const bool dark = daylight->intensity == 0.25f;
+    darkFrames += dark;
+    // The mine runs from its mouth at x 20 to the gallery's end at x 121; the ninja's
+    // capsule is half a unit wide, so a unit either side is left to the crossing.
+    if (x > 21.5f && x < 119.5f) litInsideFrames += !dark;
+    if (x < 19.5f || x > 122.5f) darkOutsideFrames += dark;
+    if (panel->activeSelf()) storeFoundInTheDark = storeFoundInTheDark || dark;
+  }
+  ASSERT_TRUE(run.Complete());
+  EXPECT_GT(darkFrames, 900) << "most of the run is in the mine";
+  EXPECT_EQ(litInsideFrames, 0);
+  EXPECT_EQ(darkOutsideFrames, 0);
+  EXPECT_FLOAT_EQ(daylight->intensity, 1.0f) << "full daylight at the gate";
+  EXPECT_TRUE(storeFoundInTheDark);
+  EXPECT_EQ(run.game.Find("Hidden Room"), nullptr);
+  EXPECT_FALSE(run.game.Find("Room Rock")->activeSelf());
+  EXPECT_EQ(run.game.Find("Room Shurikens"), nullptr) << "the store's bundle was taken";
 }
 
 }  // namespace
