@@ -40,7 +40,7 @@ TEST(SwordsmenLevelTest, TwoGuardsFallToOneBlowFromTheHayAndTheNookIsFoundOnTheW
   Entity* roadGuard = run.game.Find("Road Guard");
   ASSERT_NE(roadGuard, nullptr);
   EXPECT_EQ(roadGuard->GetComponent<EnemyHealth>()->maxHealth, 42) << "Level 4's guards: 2 + 10 x 4 health";
-  Entity* panel = run.game->FindPath("Secret Canvas/Secret Panel");
+  Entity* panel = run.game->FindPath("Secret Canvas/Panel");
   ASSERT_NE(panel, nullptr);
   ASSERT_FALSE(panel->activeSelf());
   int panelFrames = 0;
@@ -67,14 +67,13 @@ TEST(SwordsmenLevelTest, TwoGuardsFallToOneBlowFromTheHayAndTheNookIsFoundOnTheW
   // The nook announced itself once, for the panel's own 2.5 s, and its rock is gone.
   EXPECT_EQ(run.game.Find("Cliff Nook"), nullptr);
   EXPECT_NEAR(panelFrames, 150, 2);
-  EXPECT_FALSE(run.game.Find("Nook Rock")->activeSelf());
-  EXPECT_FALSE(run.game.Find("Nook Rock Edge")->activeSelf());
+  EXPECT_FALSE(run.game.Find("False Rock")->activeSelf());
 }
 
 TEST(CaveLevelTest, TheMineIsDarkFromMouthToGalleryTheDaylightComesBackAndTheStoreIsFound) {
   RecordedLevel run("Level 5", "level5_exit.txt", 5);
   Light2D* daylight = run.game->FindPath("GLOBAL LIGHT")->GetComponent<Light2D>();
-  Entity* panel = run.game->FindPath("Secret Canvas/Secret Panel");
+  Entity* panel = run.game->FindPath("Secret Canvas/Panel");
   ASSERT_NE(panel, nullptr);
   int darkFrames = 0;
   int litInsideFrames = 0;
@@ -98,7 +97,7 @@ TEST(CaveLevelTest, TheMineIsDarkFromMouthToGalleryTheDaylightComesBackAndTheSto
   EXPECT_FLOAT_EQ(daylight->intensity, 1.0f) << "full daylight at the gate";
   EXPECT_TRUE(storeFoundInTheDark);
   EXPECT_EQ(run.game.Find("Hidden Room"), nullptr);
-  EXPECT_FALSE(run.game.Find("Room Rock")->activeSelf());
+  EXPECT_FALSE(run.game.Find("False Rock")->activeSelf());
   EXPECT_EQ(run.game.Find("Room Shurikens"), nullptr) << "the store's bundle was taken";
 }
 
