@@ -33,7 +33,7 @@ TEST(VillageQuestRouteTest, RecordedRunFetchesTheCharmAcrossThePit) {
   Ref<Entity> player = game.Find("Player");
   Ref<Entity> farmer = game.Find("Farmer");
   Ref<Entity> charm = game.Find("Lost Charm");
-  Entity* textEntity = game->FindPath("Canvas/Dialogue Panel/Text");
+  Entity* textEntity = game->FindPath("Dialogue Canvas/Dialogue Panel/Text");
   ASSERT_TRUE(player && farmer && charm && textEntity);
   const TextLabel* text = textEntity->GetComponent<TextLabel>();
   const GrapplingHook* hook = player->GetComponent<GrapplingHook>();
