@@ -45,7 +45,9 @@ void NPCQuest::CheckQuestCompletion() {
   if (!IsQuestCompleted() || completionReported_) return;
   completionReported_ = true;
   OnQuestCompleted.Invoke();
-  onQuestCompleted.Invoke();
+  // The level may have been restarted since the thanks were paid: they are paid once.
+  if (QuestManager* registry = QuestManager::Instance.Get(); registry && registry->TakeReward(questName))
+    onQuestCompleted.Invoke();
   Log::Info("Квест выполнен.");
 }
 

@@ -16,8 +16,8 @@ class NPCQuest : public Component {
   /// Raised when this character starts its quest, and when it sees the quest done.
   Signal<> OnQuestStarted;
   Signal<> OnQuestCompleted;
-  /// Scene hook run with OnQuestCompleted, once: the giver's thanks (a reward of coins,
-  /// a jingle, the status display refreshed).
+  /// Scene hook run with OnQuestCompleted: the giver's thanks (a reward of coins, a
+  /// jingle, the status display refreshed), once a run even over restarts of the level.
   EventHook onQuestCompleted;
 
   /// Checks on a quest already given, else gives it.

@@ -42,4 +42,10 @@ bool QuestManager::IsQuestCompleted(std::string_view questName) const {
   return it != questStates.end() && it->second;
 }
 
+bool QuestManager::TakeReward(std::string_view questName) {
+  if (!IsQuestCompleted(questName) || rewardedQuests.contains(questName)) return false;
+  rewardedQuests.emplace(questName);
+  return true;
+}
+
 }  // namespace kb

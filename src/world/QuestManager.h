@@ -4,6 +4,7 @@
 // it goes into the store, so quests begin afresh when the game starts again.
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -18,6 +19,8 @@ class QuestManager : public Component {
   static Ref<QuestManager> Instance;
 
   std::map<std::string, bool, std::less<>> questStates;
+  /// Completed quests whose thanks were paid.
+  std::set<std::string, std::less<>> rewardedQuests;
 
   /// Starts a quest that was never started (logged); a known name changes nothing.
   void StartQuest(std::string questName);
@@ -27,6 +30,10 @@ class QuestManager : public Component {
   /// done does not hand it out again.
   bool IsQuestActive(std::string_view questName) const;
   bool IsQuestCompleted(std::string_view questName) const;
+  /// True the first time it is asked for a completed quest, false ever after (and for a
+  /// quest not completed): a giver's thanks are paid once a run, however often the level
+  /// is restarted and the giver sees the quest done again.
+  bool TakeReward(std::string_view questName);
 
   /// A second registry (a level that carries one of its own) goes at once; the first
   /// one stays for the whole run.

@@ -100,6 +100,24 @@ TEST(QuestTest, StatesSurviveALevelLoadAndASecondRegistryGoes) {
   EXPECT_TRUE(QuestManager::Instance->IsQuestActive("Lost Charm"));
 }
 
+// A restart of the level brings a fresh giver, who reports the done quest again; its
+// thanks (the reward hook) are not paid a second time.
+TEST(QuestTest, TheGiversThanksArePaidOnceOverARestartOfTheLevel) {
+  test::QuestGame g(R"(["please"])");
+  g.MoveTo(test::kAtCharacter);
+  g.PressE();  // given
+  g.MoveTo(test::kAtItem);
+  g.MoveTo(test::kAtCharacter);
+  g.PressE();  // reported: thanks paid
+  ASSERT_EQ(g.game.log().Count("Quest 'Thanks' started."), 1);
+  g.game.LoadScene(test::QuestScene(R"(["please"])"));
+  g.game.Step(2);
+  g.MoveTo(test::kAtCharacter);
+  g.PressE();
+  EXPECT_EQ(g.game.log().Count("Квест выполнен."), 2) << "the fresh giver reports the quest done";
+  EXPECT_EQ(g.game.log().Count("Quest 'Thanks' started."), 1) << "and pays its thanks only once";
+}
+
 TEST(QuestTest, StatesAreLostWhenTheProgramEnds) {
   {
     test::QuestGame g;
