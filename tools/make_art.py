@@ -4542,12 +4542,347 @@ def build_level3_props():
     return sh
 
 
+# --------------------------------------------------------------------------------------
+# props for the moods of the chapter: bamboo clumps, lanterns of paper and stone, snowy
+# pines, banners, a temple bell, a stone torii, castle wall pieces and a village fence.
+# Standing props have their foot as pivot; hanging ones hang from the top of their cord.
+
+
+def bamboo_cluster(w, h, n, seed):
+    """A clump of bamboo: n stalks of different heights leaning a little apart, leaves
+    fanning from their nodes."""
+    cv = Canvas(w, h)
+    rng = random.Random(seed)
+    for i in range(n):
+        x = int(w * (0.15 + 0.7 * i / max(1, n - 1))) + rng.randrange(-2, 3)
+        sw = rng.randrange(4, 7)
+        top = rng.randrange(0, h // 4)
+        lean = (x - w / 2.0) / (w * 6.0)
+        M = mat("bmb4", "bmb3", "bmb2") if i % 2 else mat("bmb3", "bmb2", "bmb1")
+        gap = rng.randrange(16, 24)
+        for y in range(top, h):
+            x0 = int(round(x + lean * (h - y)))
+            for dx in range(sw):
+                c = M[0] if dx == 0 else (M[2] if dx == sw - 1 else M[1])
+                cv.set(x0 + dx, y, c)
+            if (y - top) % gap == gap // 2:
+                for dx in range(-1, sw + 1):
+                    cv.set(x0 + dx, y, C["bmb1"])
+                for dx in range(sw):
+                    cv.set(x0 + dx, y + 1, C["bmb4"])
+                if y < h - 24 and rng.random() < 0.7:
+                    sgn = rng.choice([-1, 1])
+                    base = (x0 + (sw if sgn > 0 else 0), y)
+                    for k, ang in enumerate((60, 88, 115, 140)):
+                        tip = add(base, dirv(180 - sgn * ang, 13 - k * 1.5))
+                        paint(cv, m_taper(base, tip, 1.8, 0.4), mat("grs4", "grs3", "grs2") if k % 2 else
+                              mat("grs3", "grs2", "grs1"))
+    # a few young shoots at the foot
+    for sx in (w // 2 - 6, w // 2 + 7):
+        paint(cv, m_poly([(sx - 3, h), (sx, h - 9), (sx + 3, h)]), mat("olv4", "olv3", "olv2"))
+    cv.outline()
+    return cv
+
+
+def red_lantern(lit=True):
+    """A round red paper lantern with black caps and a gold tassel, hanging (pivot: the top
+    of its cord)."""
+    cv = Canvas(20, 36)
+    fill(cv, m_rect(9, 0, 2, 6), C["ink2"])
+    paint(cv, m_rect(5, 6, 10, 3), mat("blk3", "blk2", "blk1"))
+    body = m_ellipse((10, 18), 8.6, 9.4)
+    paint(cv, body, mat("red3", "red2", "red1") if lit else mat("red1", "red0", "ink2"))
+    for y in (12, 16, 20, 24):
+        fill(cv, {(x, yy) for (x, yy) in body if yy == y}, C["red1"] if lit else C["ink2"])
+    if lit:
+        fill(cv, m_ellipse((10, 18), 3.4, 4.6), C["gld4"])
+        fill(cv, m_ellipse((10, 18), 1.6, 2.6), C["white"])
+    paint(cv, m_rect(5, 27, 10, 3), mat("blk3", "blk2", "blk1"))
+    fill(cv, m_rect(9, 30, 2, 3), C["gld2"])
+    fill(cv, m_rect(8, 33, 4, 3), C["gld3"])
+    cv.outline()
+    return cv
+
+
+def lantern_string(lit=True):
+    """Four small paper lanterns on a sagging cord, for a village street or a festival
+    (pivot: the middle of the top edge; the cord's ends are its top corners)."""
+    W, H = 160, 44
+    cv = Canvas(W, H)
+    cord = lambda x: 2 + 10 * math.sin(math.pi * x / (W - 1))
+    for x in range(W):
+        cv.set(x, int(cord(x)), C["ink2"])
+    for k, x in enumerate((24, 64, 100, 136)):
+        y = int(cord(x))
+        col = mat("red3", "red2", "red1") if k % 2 == 0 else mat("paper", "paper2", "hay1")
+        if not lit:
+            col = mat("red1", "red0", "ink2") if k % 2 == 0 else mat("paper2", "hay1", "wd1")
+        fill(cv, m_rect(x, y, 1, 4), C["ink2"])
+        body = m_ellipse((x + 0.5, y + 13), 6, 8)
+        paint(cv, body, col)
+        for yy in (y + 9, y + 13, y + 17):
+            fill(cv, {(a, b) for (a, b) in body if b == yy}, col[2])
+        if lit:
+            fill(cv, m_ellipse((x + 0.5, y + 13), 2.2, 3.4), C["gld4"])
+        fill(cv, m_rect(x - 3, y + 4, 7, 2), C["blk2"])
+        fill(cv, m_rect(x - 3, y + 21, 7, 2), C["blk2"])
+        fill(cv, m_rect(x, y + 23, 1, 3), C["gld2"])
+    cv.outline()
+    return cv
+
+
+def stone_lantern_tall(lit=False, snow=False):
+    """A tall stone lantern of a temple path: footing, post, firebox with its window, a
+    broad curved roof and a jewel on top; optionally with snow on the roof."""
+    cv = Canvas(40, 72)
+    paint(cv, m_rect(8, 64, 24, 8), STONE_D)
+    paint(cv, m_rect(11, 59, 18, 5), STONE)
+    paint(cv, m_rect(16, 36, 8, 23), STONE)
+    for y in (42, 50):
+        fill(cv, m_rect(16, y, 8, 1), C["stn2"])
+    paint(cv, m_rect(10, 32, 20, 4), STONE)
+    paint(cv, m_rect(12, 19, 16, 13), STONE)
+    fill(cv, m_rect(16, 22, 8, 7), C["lamp2"] if lit else C["ink2"])
+    if lit:
+        fill(cv, m_rect(18, 23, 4, 5), C["lamp3"])
+    fill(cv, m_rect(19, 22, 2, 7), C["stn2"])
+    roof = m_poly([(1, 20), (8, 13), (32, 13), (39, 20), (34, 19), (6, 19)])
+    paint(cv, roof, STONE_D)
+    paint(cv, m_poly([(11, 13), (20, 7), (29, 13)]), STONE)
+    paint(cv, m_circle((20, 5), 2.6), STONE)
+    if snow:
+        for x in range(2, 39):
+            top = 13 + max(0, abs(x - 20) - 9) * 7 // 11 if abs(x - 20) > 9 else 13 - (9 - abs(x - 20)) * 6 // 9
+            for y in range(top - 2, top + 1):
+                cv.set(x, y, C["white"] if y < top else C["stl2"])
+        fill(cv, m_ellipse((20, 3.5), 3, 1.6), C["white"])
+        fill(cv, m_rect(9, 62, 22, 2), C["stl3"])
+    fill(cv, m_rect(8, 64, 4, 1), C["mos2"])
+    cv.outline()
+    return cv
+
+
+def snowy_pine(w, h, seed):
+    """A pine under snow: dark needles in tiers, each tier's top heaped white."""
+    cv = Canvas(w, h)
+    rng = random.Random(seed)
+    cx = w // 2
+    paint(cv, m_rect(cx - 2, h - h // 6, 5, h // 6), WOOD)
+    tiers = 6
+    for k in range(tiers):
+        t = k / float(tiers - 1)
+        yb = int(h - h // 7 - k * (h * 0.72 / tiers))
+        half = (1 - t * 0.8) * (w / 2 - 1)
+        tier = m_poly([(cx - half, yb), (cx - half * 0.7, yb - 3), (cx + rng.uniform(-1.5, 1.5), yb - h * 0.2),
+                       (cx + half * 0.7, yb - 3), (cx + half, yb)])
+        paint(cv, tier, mat("grs1", "grs0", "ink2"))
+        # snow on the upper side of the tier, drooping at the tips
+        for (x, y) in tier:
+            depth = next((d for d in range(1, 6) if (x, y - d) not in tier), 6)
+            if depth <= 3:
+                cv.set(x, y, C["white"])
+            elif depth == 4 or (depth == 5 and hashn(x, y, seed) < 0.5):
+                cv.set(x, y, C["stl3"])
+        for sx in (int(cx - half) + 1, int(cx + half) - 1):
+            cv.set(sx, yb - 1, C["stl3"])
+    fill(cv, m_ellipse((cx, h - 1), w * 0.38, 2), C["stl3"])
+    cv.outline()
+    return cv
+
+
+def banner(kind, phase):
+    """A tall war banner (nobori) on its pole, the cloth rippling; kind red or indigo,
+    with a white crest. phase 0/1 are two steps of the ripple."""
+    cv = Canvas(28, 100)
+    paint(cv, m_rect(3, 2, 3, 98), WOOD)
+    paint(cv, m_rect(3, 4, 22, 2), WOOD)
+    fill(cv, m_circle((4.5, 2), 2), C["gld3"])
+    cloth = mat("red3", "red2", "red1") if kind == "red" else mat("ind4", "ind3", "ind2")
+    m = set()
+    for y in range(6, 78):
+        wob = int(round(1.6 * math.sin(y / 9.0 + phase * math.pi)))
+        for x in range(6 + max(0, wob), 24 + wob):
+            m.add((x, y))
+    paint(cv, m, cloth)
+    # loops that hold the cloth to the pole
+    for y in range(10, 76, 12):
+        fill(cv, m_rect(5, y, 2, 2), C["paper2"])
+    # the crest: a white ring with a bar (the house's mark)
+    cy = 26
+    ring = {(x, y) for (x, y) in m_circle((15, cy), 6) if (x, y) not in m_circle((15, cy), 3.6)}
+    fill(cv, shift(ring, int(round(1.6 * math.sin(cy / 9.0 + phase * math.pi))), 0), C["paper"])
+    for y in range(42, 70, 7):
+        off = int(round(1.6 * math.sin(y / 9.0 + phase * math.pi)))
+        fill(cv, m_rect(11 + off, y, 8, 2), C["paper"])
+    cv.outline()
+    return cv
+
+
+def temple_bell():
+    """The great bell of a temple in its wooden belfry: two posts, a tiled roof, the bronze
+    bell on its beam and the striking log on ropes."""
+    cv = Canvas(80, 96)
+    paint(cv, m_rect(2, 90, 76, 6), STONE_D)
+    for x in (8, 66):
+        paint(cv, m_rect(x, 22, 6, 68), mat("red2", "red1", "red0"))
+    paint(cv, m_rect(6, 26, 68, 5), WOOD)
+    roof = m_poly([(-2, 22), (10, 10), (70, 10), (82, 22), (70, 20), (10, 20)])
+    paint(cv, roof, mat("blk3", "blk2", "blk1"))
+    for x in range(4, 78, 4):
+        for y in range(11, 21):
+            if (x, y) in roof:
+                cv.set(x, y, C["blk1"])
+    paint(cv, m_poly([(14, 10), (40, 2), (66, 10)]), mat("blk3", "blk2", "blk1"))
+    # the bell
+    fill(cv, m_rect(39, 31, 2, 5), C["ink2"])
+    bell = {(x, y) for (x, y) in m_ellipse((40, 60), 15, 26) if y >= 36}
+    bell |= m_rect(24, 74, 33, 6)
+    paint(cv, bell, mat("olv4", "olv3", "olv2"))
+    paint(cv, m_ellipse((40, 37), 7, 3), mat("olv4", "olv3", "olv2"))
+    for y in (48, 62):
+        fill(cv, {(x, yy) for (x, yy) in bell if yy == y}, C["olv1"])
+    for x in range(30, 52, 4):  # the nipples in the upper band
+        for y in (42, 45):
+            cv.set(x, y, C["olv4"])
+    fill(cv, m_circle((40, 68), 2.5), C["gld2"])   # the striking seat
+    # the log on its ropes
+    for x in (60, 74):
+        fill(cv, m_line((x, 31), (x, 62)), C["paper2"])
+    paint(cv, m_capsule((56, 64), (78, 64), 3), WOOD_L)
+    cv.outline()
+    return cv
+
+
+def stone_torii():
+    """A grey stone torii, weathered, moss at the feet: the gate of a mountain shrine."""
+    cv = Canvas(96, 96)
+    S = mat("stn4", "stn3", "stn2")
+    for x in (18, 72):
+        paint(cv, m_taper((x + 3, 22), (x + 3, 90), 3.6, 4.4), S)
+        paint(cv, m_rect(x - 2, 88, 11, 8), STONE_D)
+        fill(cv, m_rect(x - 2, 88, 11, 1), C["mos2"])
+        for y in range(64, 88, 5):
+            cv.set(x + 1 + (y % 3), y, C["mos1"])
+    paint(cv, m_rect(10, 30, 76, 5), S)
+    top = m_poly([(2, 10), (20, 14), (76, 14), (94, 10), (92, 17), (76, 20), (20, 20), (4, 17)])
+    paint(cv, top, STONE_D)
+    paint(cv, m_rect(43, 20, 10, 13), STONE_D)
+    fill(cv, m_rect(45, 22, 6, 9), C["stn1"])
+    for (x, y) in ((30, 15), (31, 16), (60, 31), (61, 32), (25, 40)):
+        cv.set(x, y, C["stn1"])  # chips and cracks
+    fill(cv, m_rect(6, 10, 6, 1), C["mos2"])
+    cv.outline()
+    return cv
+
+
+def castle_wall(w=64):
+    """A stretch of castle wall, tiling sideways: a battered stone base, a white plaster
+    wall with a loophole, a tiled coping on top."""
+    cv = Canvas(w, 64)
+    for y in range(34, 64):
+        for x in range(w):
+            c = "stn2"
+            row = (y - 34) // 8
+            if (y - 34) % 8 == 0 or (x + row * 8) % 16 == 0:
+                c = "stn0"
+            elif (y - 34) % 8 == 1 or (x + row * 8) % 16 == 1:
+                c = "stn3"
+            elif hashn(x, y, 7) < 0.05:
+                c = "stn1"
+            cv.set(x, y, C[c])
+    for y in range(14, 34):
+        for x in range(w):
+            cv.set(x, y, C["paper"] if y < 31 else C["paper2"])
+    for x in range(w):
+        cv.set(x, 14, C["paper2"])
+    fill(cv, m_rect(0, 24, w, 1), C["wd1"])
+    for lx in range(w // 4 - 3, w, w // 2):   # loopholes, a triangle and a square
+        fill(cv, m_poly([(lx, 22), (lx + 3, 17), (lx + 6, 22)]) if (lx // 16) % 2 else m_rect(lx, 17, 5, 5), C["ink"])
+    # tiled coping
+    for y in range(4, 14):
+        for x in range(w):
+            c = "blk2" if x % 4 else "blk1"
+            if y == 4:
+                c = "blk3"
+            if y >= 12:
+                c = "blk1"
+            cv.set(x, y, C[c])
+    for x in range(w):
+        cv.set(x, 3, C["blk3"])
+        cv.set(x, 2, C["blk2"])
+    return cv
+
+
+def castle_turret():
+    """A corner turret of the castle walls: a stone base, a plastered storey with a
+    window, a roof with upturned eaves."""
+    cv = Canvas(80, 112)
+    paint(cv, m_poly([(4, 112), (12, 62), (68, 62), (76, 112)]), STONE_D)
+    for y in range(68, 112, 8):
+        for x in range(0, 80):
+            if cv.get(x, y) is not None:
+                cv.set(x, y, C["stn1"])
+    paint(cv, m_rect(12, 34, 56, 28), mat("paper", "paper", "paper2"))
+    fill(cv, m_rect(12, 46, 56, 1), C["wd1"])
+    for wx in (22, 50):
+        fill(cv, m_rect(wx, 38, 8, 6), C["ink2"])
+        for k in range(3):
+            fill(cv, m_rect(wx + 1 + k * 3, 38, 1, 6), C["wd1"])
+    roof = m_poly([(0, 36), (10, 20), (70, 20), (80, 36), (72, 33), (8, 33)])
+    paint(cv, roof, mat("blk3", "blk2", "blk1"))
+    paint(cv, m_poly([(18, 20), (40, 6), (62, 20)]), mat("blk3", "blk2", "blk1"))
+    fill(cv, m_rect(34, 4, 3, 3), C["gld3"])
+    fill(cv, m_rect(43, 4, 3, 3), C["gld3"])
+    cv.outline()
+    return cv
+
+
+def village_fence(w=64):
+    """A village fence, tiling sideways: posts, two rails and woven bamboo between them."""
+    cv = Canvas(w, 32)
+    for x in range(0, w, 4):
+        paint(cv, m_rect(x, 9, 3, 21), mat("bmb3", "bmb2", "bmb1") if (x // 4) % 2 else mat("olv4", "olv3", "olv2"))
+    for y in (12, 22):
+        paint(cv, m_rect(0, y, w, 3), WOOD_L)
+    for px in range(2, w, 32):
+        paint(cv, m_rect(px, 4, 5, 28), WOOD)
+        fill(cv, m_rect(px, 4, 5, 1), C["wd4"])
+        for y in (13, 23):   # rope lashing
+            fill(cv, m_rect(px - 1, y, 7, 1), C["hay2"])
+    cv.outline()
+    return cv
+
+
+def build_moods():
+    sh = Sheet("moods", max_width=512)
+    sh.add("bamboo_cluster", bamboo_cluster(72, 176, 5, 301))
+    sh.add("bamboo_cluster_small", bamboo_cluster(44, 104, 3, 302))
+    sh.add("red_lantern", red_lantern(True), (0.5, 1.0))
+    sh.add("red_lantern_dark", red_lantern(False), (0.5, 1.0))
+    sh.add("lantern_string", lantern_string(True), (0.5, 1.0))
+    sh.add("lantern_string_dark", lantern_string(False), (0.5, 1.0))
+    sh.add("stone_lantern_tall", stone_lantern_tall(False))
+    sh.add("stone_lantern_tall_lit", stone_lantern_tall(True))
+    sh.add("stone_lantern_snow", stone_lantern_tall(True, snow=True))
+    sh.add("snowy_pine", snowy_pine(72, 128, 311))
+    sh.add("snowy_pine_small", snowy_pine(44, 76, 312))
+    for kind in ("red", "indigo"):
+        for i in range(2):
+            sh.add("banner_%s_%d" % (kind, i), banner(kind, i))
+    sh.add("temple_bell", temple_bell())
+    sh.add("stone_torii", stone_torii())
+    sh.add("castle_wall", castle_wall(64))
+    sh.add("castle_turret", castle_turret())
+    sh.add("village_fence", village_fence(64))
+    return sh
+
+
 # === more sheets are inserted above this line ===
 
 SHEETS = [build_ninja, build_ninja_air, build_tiles, build_enemies, build_props, build_pickups, build_fx, build_ui, build_backgrounds,
           build_menu, build_intro, build_swordsman, build_walker, build_village, build_breakables,
           build_dressing,
-          build_sakura_coin, build_gates, build_chapter_backgrounds, build_level3_props]
+          build_sakura_coin, build_gates, build_chapter_backgrounds, build_level3_props, build_moods]
 # --------------------------------------------------------------------------------------
 
 

@@ -97,6 +97,21 @@ TEST(BackgroundStripsTest, EveryStripJoinsItsNextCopyWithoutASeam) {
   }
 }
 
+// Props that are laid end to end along a level join the same way.
+TEST(BackgroundStripsTest, PropsMadeToTileSidewaysJoinWithoutASeam) {
+  const std::filesystem::path json = std::string(KB_CONTENT_DIR) + "/sprites/moods.json";
+  Image img(std::string(KB_CONTENT_DIR) + "/sprites/moods.png");
+  ASSERT_NE(img.s, nullptr);
+  const auto strips = StripsOf(json);
+  for (const std::string name : {"castle_wall", "village_fence"}) {
+    SCOPED_TRACE(name);
+    auto it = std::find_if(strips.begin(), strips.end(), [&](const Strip& s) { return s.frame == name; });
+    ASSERT_NE(it, strips.end());
+    const int beside = std::max(HardRows(img, *it, it->w - 2, it->w - 1), HardRows(img, *it, 0, 1));
+    EXPECT_LE(HardRows(img, *it, it->w - 1, 0), beside + 1);
+  }
+}
+
 TEST(BackgroundStripsTest, SkiesCoverTheirWholeStrip) {
   int skies = 0;
   for (const auto& json : BackgroundSheets()) {

@@ -88,7 +88,8 @@ TEST(MusicLoopsTest, EveryTrackJoinsItsNextPassWithoutAClickOrAGap) {
     for (std::size_t i = 0; i + win <= x.size(); i += win) windows.push_back(Rms(x, i, win));
     std::nth_element(windows.begin(), windows.begin() + static_cast<long>(windows.size() / 2), windows.end());
     const double typical = windows[windows.size() / 2];
-    EXPECT_GE(Rms(x, x.size() - win / 2, win / 2), 0.04 * typical) << "the music dies away before the loop starts again";
+    EXPECT_GE(Rms(x, x.size() - win / 2, win / 2), 0.04 * typical)
+        << "the music dies away before the loop starts again";
     EXPECT_GE(Rms(x, 0, win / 2), 0.04 * typical) << "the loop starts from silence";
   }
 }
