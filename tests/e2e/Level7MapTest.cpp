@@ -25,7 +25,7 @@ TEST(Level7Map, TheMapsObjectsStandInTheLevelAndItsPolygonKeepsTheCamera) {
   // The camera area: low over the start, the whole height from the first chasm on.
   auto* confiner = game->FindFirst<CameraConfiner>();
   ASSERT_NE(confiner, nullptr);
-  const std::vector<Vec2> area{{0, 0.8f}, {136, 0.8f}, {136, 26}, {38, 26}, {38, 19}, {0, 19}};
+  const std::vector<Vec2> area{{0, 0.8f}, {170, 0.8f}, {170, 26}, {38, 26}, {38, 19}, {0, 19}};
   ASSERT_EQ(confiner->points.size(), area.size());
   for (size_t i = 0; i < area.size(); ++i) {
     EXPECT_NEAR(confiner->points[i].x, area[i].x, 1e-4f) << i;
@@ -34,12 +34,13 @@ TEST(Level7Map, TheMapsObjectsStandInTheLevelAndItsPolygonKeepsTheCamera) {
   const Vec2 half{10.0f, 5.625f};
   EXPECT_NEAR(confiner->Confine({10, 17}, half).y, 19 - half.y, 1e-3f);  // over the meadow: no higher than 19
   EXPECT_NEAR(confiner->Confine({60, 17}, half).y, 17.0f, 1e-3f);        // over the chasms: free to climb
-  // Placed from the map: the two updrafts with their own strengths, the enemies, the checkpoints.
+  // Placed from the map: the three updrafts with their own strengths, the enemies, the checkpoints.
   auto updrafts = game->FindAll<WindUpping>();
-  ASSERT_EQ(updrafts.size(), 2u);
+  ASSERT_EQ(updrafts.size(), 3u);
   EXPECT_FLOAT_EQ(updrafts[0]->upForce, 15.0f);
   EXPECT_FLOAT_EQ(updrafts[1]->upForce, 18.0f);
-  for (const char* name : {"Checkpoint 1", "Checkpoint 2", "Slab Crawler", "Ridge Guard", "Ridge Walker", "Hay Stack"})
+  for (const char* name :
+       {"Checkpoint 1", "Checkpoint 2", "Checkpoint 3", "Slab Crawler", "Ridge Guard", "Ridge Walker", "Hay Stack"})
     EXPECT_NE(game.Find(name), nullptr) << name;
   Entity* spikes = game.Find("Chasm Spikes");
   ASSERT_NE(spikes, nullptr);
@@ -71,10 +72,12 @@ TEST(Level7Map, TheCheckNamesABrokenPolygonOfTheMap) {
   std::stringstream text;
   text << std::ifstream(map).rdbuf();
   std::string tmx = text.str();
-  const std::string area = "0,0 4352,0 4352,-806.4 1216,-806.4 1216,-582.4 0,-582.4";
-  const size_t at = tmx.find(area);
-  ASSERT_NE(at, std::string::npos);
-  tmx.replace(at, area.size(), "0,0 4352,-806.4 4352,0 0,-582.4");
+  // The camera area's points, whatever they are, made into a bow tie.
+  const size_t object = tmx.find("name=\"Camera Area\"");
+  ASSERT_NE(object, std::string::npos);
+  const size_t from = tmx.find("points=\"", object) + 8, to = tmx.find('"', from);
+  ASSERT_LT(from, to);
+  tmx.replace(from, to - from, "0,0 1000,-500 1000,0 0,-300");
   std::ofstream(map, std::ios::trunc) << tmx;
   std::vector<std::string> problems;
   EXPECT_FALSE(CheckContent(content, problems));
