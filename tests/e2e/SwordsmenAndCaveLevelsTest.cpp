@@ -3,7 +3,8 @@
 // the level's 42 health falls to one blow struck from a hay stack; the others are jumped),
 // and the hidden nook in its cliff is found on the way, lifting the rock that hid it; in the
 // cave the daylight drops to a quarter from the mine's mouth to the gallery's end and comes
-// back outside, and the hidden store under the hall's ledge is found on the way.
+// back outside, the hidden store under the hall's ledge is found on the way, and the
+// watchman outside the mouth is struck down from the hay.
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ TEST(SwordsmenLevelTest, TwoGuardsFallToOneBlowFromTheHayAndTheNookIsFoundOnTheW
   EXPECT_FALSE(run.game.Find("False Rock")->activeSelf());
 }
 
-TEST(CaveLevelTest, TheMineIsDarkFromMouthToGalleryTheDaylightComesBackAndTheStoreIsFound) {
+TEST(CaveLevelTest, TheMineIsDarkFromMouthToGalleryTheDaylightComesBackTheStoreIsFoundAndTheWatchmanFalls) {
   RecordedLevel run("Level 5", "level5_exit.txt", 5);
   Light2D* daylight = run.game->FindPath("GLOBAL LIGHT")->GetComponent<Light2D>();
   Entity* panel = run.game->FindPath("Secret Canvas/Panel");
@@ -79,7 +80,7 @@ TEST(CaveLevelTest, TheMineIsDarkFromMouthToGalleryTheDaylightComesBackAndTheSto
   int litInsideFrames = 0;
   int darkOutsideFrames = 0;
   bool storeFoundInTheDark = false;
-  for (int frame = 0; frame < 1700 && !run.Complete(); ++frame) {
+  for (int frame = 0; frame < 2500 && !run.Complete(); ++frame) {
     run.game.Step();
     const float x = run.game.Find("Player")->Position().x;
     const bool dark = daylight->intensity == 0.25f;
@@ -99,6 +100,10 @@ TEST(CaveLevelTest, TheMineIsDarkFromMouthToGalleryTheDaylightComesBackAndTheSto
   EXPECT_EQ(run.game.Find("Hidden Room"), nullptr);
   EXPECT_FALSE(run.game.Find("False Rock")->activeSelf());
   EXPECT_EQ(run.game.Find("Room Shurikens"), nullptr) << "the store's bundle was taken";
+  EXPECT_EQ(run.Hits("Watchman"), 1);
+  Entity* watchman = run.game.Find("Watchman");  // he lies where he fell for a while
+  EXPECT_TRUE(watchman == nullptr || !watchman->GetComponent<EnemyHealth>()->IsEnemyAlive())
+      << "the watchman at the mouth falls to one blow from the hay";
 }
 
 }  // namespace
