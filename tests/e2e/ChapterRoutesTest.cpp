@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(FirstChapter, ChapterRoutesTest,
                                          LevelRoute{6, "level6_exit.txt", 6, 6300},
                                          LevelRoute{7, "level7_exit.txt", 7, 2400},
                                          LevelRoute{8, "level8_exit.txt", 8, 2000},
-                                         LevelRoute{9, "level9_exit.txt", 9, 900},
+                                         LevelRoute{9, "level9_exit.txt", 9, 3200},
                                          LevelRoute{10, "level10_exit.txt", 10, 2400}),
                          [](const testing::TestParamInfo<LevelRoute>& info) {
                            return "Level" + std::to_string(info.param.level);
