@@ -51,7 +51,7 @@ TEST(Level7Map, TheNookBehindTheRockIsASecretFoundOnce) {
   test::TestGame game;
   ASSERT_TRUE(game->LoadSceneNow("Level 7"));
   game.Step();
-  Entity* panel = game->FindPath("Secret Canvas/Secret Panel");
+  Entity* panel = game->FindPath("Secret Canvas/Panel");
   ASSERT_NE(panel, nullptr);
   EXPECT_FALSE(panel->activeSelf());
   Entity* ninja = game.Find("Player");
