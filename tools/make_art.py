@@ -933,6 +933,35 @@ def draw_ninja_back(i, W=48, H=48):
     return cv
 
 
+NINJA_RIM = hexc("#c4ccff")   # moonlight on the ninja's edges
+
+
+def rim_light(cv, col=NINJA_RIM, strength=0.85):
+    """Moonlight along the top and back edges of a finished, outlined figure: every pixel
+    of the figure just inside its outer outline, on the side the light comes from (above,
+    and behind a figure that faces right), takes the rim colour. So the dark ninja reads
+    against dark hills as well as against a pale sky."""
+    ink = C["ink"]
+
+    def outer_ink(x, y):
+        if cv.get(x, y) != ink:
+            return False
+        return any(cv.get(x + dx, y + dy) is None or cv.get(x + dx, y + dy)[3] < 128
+                   for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+
+    lit = []
+    for y in range(cv.h):
+        for x in range(cv.w):
+            p = cv.get(x, y)
+            if p is None or p[3] < 128 or p == ink:
+                continue
+            if outer_ink(x, y - 1) or outer_ink(x - 1, y) or outer_ink(x - 1, y - 1):
+                lit.append((x, y))
+    for x, y in lit:
+        cv.blend(x, y, col, strength)
+    return cv
+
+
 def build_ninja():
     sh = Sheet("ninja", max_width=8 * 49 + 1)
     frames = ninja_frames()
@@ -941,7 +970,7 @@ def build_ninja():
     for o in order:
         for name, cv in frames:
             if name.rsplit("_", 1)[0] == o:
-                sh.add(name, cv)
+                sh.add(name, rim_light(cv))
     return sh
 
 
@@ -964,7 +993,7 @@ def build_ninja_air():
                 c = tuck.get(cx + dx, cy + dy)
                 if c is not None:
                     cv.set(x, y, c)
-        sh.add("airjump_%d" % k, cv)
+        sh.add("airjump_%d" % k, rim_light(cv))
     return sh
 
 
