@@ -51,11 +51,14 @@ Vec2 CameraConfiner::Confine(Vec2 center, Vec2 half) const {
     minY = std::min(minY, p.y);
     maxY = std::max(maxY, p.y);
   }
-  auto clampAxis = [](float c, float h, float lo, float hi) {
-    if (hi - lo <= 2.0f * h) return (lo + hi) * 0.5f;
+  // A shape narrower than the view is centred in it; one lower than the view keeps its
+  // bottom at the view's bottom, so a tall window shows more sky above the level rather
+  // than the void under its ground.
+  auto clampAxis = [](float c, float h, float lo, float hi, bool fromBottom) {
+    if (hi - lo <= 2.0f * h) return fromBottom ? lo + h : (lo + hi) * 0.5f;
     return Clamp(c, lo + h, hi - h);
   };
-  center = {clampAxis(center.x, half.x, minX, maxX), clampAxis(center.y, half.y, minY, maxY)};
+  center = {clampAxis(center.x, half.x, minX, maxX, false), clampAxis(center.y, half.y, minY, maxY, true)};
   // Along an axis where the shape is smaller than the view, the centred value stays.
   const bool fitsX = maxX - minX > 2.0f * half.x, fitsY = maxY - minY > 2.0f * half.y;
   // Concave outlines: push the view back in from corners that stick out.

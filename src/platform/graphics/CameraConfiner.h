@@ -2,8 +2,9 @@
 // Keeps a follow camera's whole view inside a 2D shape (the level's outline): a polygon
 // of `points` in world units, from scene data or set from code (a level's background
 // collider). It may sit on the camera itself: the shape does not move with its entity.
-// Where the shape is smaller than the view in a direction, the view is centred on it in
-// that direction.
+// Where the shape is narrower than the view, the view is centred on it; where it is
+// lower, the shape's bottom stays at the view's bottom (more sky above, never the void
+// under the ground).
 
 #include <vector>
 

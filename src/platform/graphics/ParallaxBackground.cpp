@@ -1,5 +1,6 @@
 #include "platform/graphics/ParallaxBackground.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Entity.h"
@@ -14,6 +15,7 @@ KB_REFLECT(ParallaxBackground) {
   t.Field("verticalFactor", &ParallaxBackground::verticalFactor);
   t.Field("scale", &ParallaxBackground::scale);
   t.Field("color", &ParallaxBackground::color);
+  t.Field("fillAbove", &ParallaxBackground::fillAbove);
 }
 
 bool ParallaxBackground::WorldBounds(Rect& out) const {
@@ -22,6 +24,7 @@ bool ParallaxBackground::WorldBounds(Rect& out) const {
   const Vec2 size = sprite.WorldSize() * scale;
   const Vec2 p = entity().Position();
   out = {-1e7f, p.y - 1e4f * std::fabs(verticalFactor), 2e7f, size.y + 2e4f * std::fabs(verticalFactor)};
+  if (fillAbove > 0.0f) out.h += 1e4f;  // the band repeated above reaches up to any view's top
   return true;
 }
 
@@ -42,6 +45,22 @@ void ParallaxBackground::Draw(RenderContext& ctx) {
     ctx.Region(tex, tw, th, static_cast<float>(f->x), static_cast<float>(f->y), static_cast<float>(f->x + f->w),
                static_cast<float>(f->y + f->h), {x, baseY, size.x, size.y}, color, SortingLayerIndex(), orderInLayer,
                CreationIndex());
+  }
+  // The top band repeated upwards to the view's top.
+  const float band = std::min(fillAbove, static_cast<float>(f->h));
+  if (band < 1.0f) return;
+  const float bandH = size.y * band / static_cast<float>(f->h);
+  const float viewTop = ctx.view.y + ctx.view.h;
+  float y = baseY + size.y;
+  for (int row = 0; row < 256 && y < viewTop; ++row, y += bandH) {
+    // Each repeat is shifted sideways by the golden ratio of the strip's width, so the
+    // stars of the band do not line up in columns.
+    const float shifted = baseX + std::fmod(static_cast<float>(row + 1) * 0.618034f, 1.0f) * size.x;
+    float bx = shifted + std::floor((ctx.view.x - shifted) / size.x) * size.x;
+    for (int i = 0; i < 64 && bx < ctx.view.x + ctx.view.w; ++i, bx += size.x)
+      ctx.Region(tex, tw, th, static_cast<float>(f->x), static_cast<float>(f->y), static_cast<float>(f->x + f->w),
+                 static_cast<float>(f->y) + band, {bx, y, size.x, bandH}, color, SortingLayerIndex(), orderInLayer,
+                 CreationIndex());
   }
 }
 

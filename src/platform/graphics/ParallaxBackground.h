@@ -5,7 +5,10 @@
 // strip's bottom sits at y = entity y + camera y * verticalFactor (with 1, the entity's
 // y is measured from the view's centre, so a short strip never leaves a gap when the
 // camera climbs). Draws in the renderer's sorting layer; put it in "Background" or
-// "Far Background" to draw it behind the world.
+// "Far Background" to draw it behind the world. A sky strip can fill a tall view:
+// `fillAbove` repeats the strip's top band of that many art pixels up to the view's
+// top, so a window taller than the strip shows more of the sky's upper part instead of
+// the camera's plain colour.
 
 #include "platform/core/Math.h"
 #include "platform/graphics/Renderer.h"
@@ -20,6 +23,8 @@ class ParallaxBackground : public Renderer {
   /// Scale of the strip (1 = the art's own size).
   float scale = 1.0f;
   Color color = Color::White();
+  /// Art pixels of the strip's top band repeated above it up to the view's top; 0 = none.
+  float fillAbove = 0.0f;
 
   bool WorldBounds(Rect& out) const override;
   void Draw(RenderContext& ctx) override;

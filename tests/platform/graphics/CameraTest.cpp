@@ -68,6 +68,10 @@ TEST(Camera, ConfinerCentresOnSmallShapesAndPushesOutOfConcaveCorners) {
   const Vec2 narrow = confiner->Confine({50, 100}, half);
   EXPECT_NEAR(narrow.x, 6.0f, 1e-4f);
   EXPECT_NEAR(narrow.y, 40 - 5.625f, 1e-4f);
+  // Lower than the view (a phone held upright): the bottom of the shape stays at the
+  // view's bottom, whatever the height asked for; more shows above.
+  confiner->SetBoundingShape({{0, 0}, {80, 0}, {80, 9}, {0, 9}});
+  for (float asked : {-20.0f, 4.5f, 30.0f}) EXPECT_NEAR(confiner->Confine({40, asked}, half).y, 5.625f, 1e-4f) << asked;
   // An L: a tall shaft on the left of a wide corridor. In the corridor's right part the
   // view cannot rise into the shaft's height.
   confiner->SetBoundingShape({{0, 0}, {80, 0}, {80, 12}, {22, 12}, {22, 60}, {0, 60}});

@@ -155,3 +155,47 @@ TEST(Rendering, SheetPixelsFreedAfterUploadAreDecodedAgainForAnotherRenderer) {
 
 }  // namespace
 }  // namespace kb
+
+namespace kb {
+namespace {
+
+// A phone held upright sees 20 units of height; a sky strip is 11.25. With `fillAbove`
+// the strip's top band covers the rest of the view up to its top edge.
+TEST(Rendering, ASkyStripFillsATallViewAboveItOnlyWhenAsked) {
+  for (const bool fill : {false, true}) {
+    SCOPED_TRACE(fill ? "fillAbove 12" : "no fill");
+    test::TestGameOptions o;
+    o.width = 720;
+    o.height = 1280;
+    test::TestGame game(o);
+    ASSERT_TRUE(game.LoadScene(std::string(R"({"entities": [
+      {"name": "Cam", "components": [{"type": "Camera", "orthographicSize": 5.625, "backgroundColor": "#ff00ff"}]},
+      {"name": "Sky", "position": [0, -5.625], "components": [{"type": "ParallaxBackground",
+        "sprite": "sprites/bg_sky.json#bg_sky", "verticalFactor": 1, "fillAbove": )") +
+                               (fill ? "12" : "0") + R"(, "sortingLayer": "Background"}]}]})"));
+    ASSERT_TRUE(game->LastLoadProblems().empty());
+    game.Step();
+    const std::string file = game.dataDir() + "/tall.png";
+    ASSERT_TRUE(game->graphics->SaveScreenshot(file));
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_EQ(s->h, 1280);
+    int magenta = 0;
+    for (int y : {2, 100, 250}) {  // all above the strip's top (window row 280)
+      for (int x = 0; x < s->w; x += 7) {
+        const std::uint32_t p = static_cast<std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
+        if ((p & 0xFFFFFF) == 0xFF00FF) ++magenta;
+      }
+    }
+    const std::uint32_t inStrip = static_cast<std::uint32_t*>(s->pixels)[900 * (s->pitch / 4) + 360];
+    SDL_FreeSurface(s);
+    EXPECT_NE(inStrip & 0xFFFFFF, 0xFF00FFu) << "the strip itself is not drawn";
+    if (fill) EXPECT_EQ(magenta, 0) << "the camera's colour shows above the sky";
+    else EXPECT_GT(magenta, 0) << "the strip reaches the top by itself: the case shows nothing";
+  }
+}
+
+}  // namespace
+}  // namespace kb
