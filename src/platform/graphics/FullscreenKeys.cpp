@@ -16,8 +16,26 @@ bool Graphics::IsFullscreen() const {
 
 void Graphics::SetFullscreen(bool on) {
   if (!window_ || on == IsFullscreen()) return;
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+  if (on) {
+    WindowedPlace place;
+    SDL_GetWindowPosition(window_, &place.x, &place.y);
+    SDL_GetWindowSize(window_, &place.w, &place.h);
+    place.known = place.w > 0 && place.h > 0;
+    windowed_ = place;
+  }
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Error(std::string("cannot switch fullscreen: ") + SDL_GetError());
+    return;
+  }
+  if (!on && windowed_.known) {
+    // A window manager restores the window by itself; without one the window keeps the
+    // desktop's size at its old corner, and part of the picture lies off the screen.
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetWindowPosition(window_, &x, &y);
+    if (w != windowed_.w || h != windowed_.h) SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    if (x != windowed_.x || y != windowed_.y) SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
 }
 
 void Graphics::HandleSdlEvent(const SDL_Event& event) {

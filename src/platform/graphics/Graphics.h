@@ -119,6 +119,8 @@ class Graphics : public EngineService, public SdlEventListener {
   Rect GameViewport() const;
   bool IsFullscreen() const;
   /// Desktop fullscreen on the window's own monitor (the video mode is never changed).
+  /// Leaving it puts the window back at the size and place it had, also where no window
+  /// manager does that (a bare X server keeps the desktop-sized window, partly off screen).
   void SetFullscreen(bool on);
   void ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
 
@@ -183,6 +185,10 @@ class Graphics : public EngineService, public SdlEventListener {
   int targetWidth_ = 0, targetHeight_ = 0;  // of worldTarget_
 
   SDL_Window* window_ = nullptr;
+  struct WindowedPlace {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool known = false;
+  } windowed_;  // where the window was before it went fullscreen
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // headless target
   SDL_Texture* white_ = nullptr;

@@ -70,6 +70,12 @@ bool Graphics::OpenWindow(int w, int h) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 180);
+  if (options_.fullscreen) {
+    // Started fullscreen: leaving it gives the window of the asked size, centred.
+    SDL_Rect desktop{0, 0, w, h};
+    SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &desktop);
+    windowed_ = {desktop.x + (desktop.w - w) / 2, desktop.y + (desktop.h - h) / 2, w, h, w > 0 && h > 0};
+  }
   if (software) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (renderer_) Log::Info("no graphics device: drawing with SDL's software renderer");

@@ -1,0 +1,78 @@
+// Fullscreen in a real window on a bare X server (no window manager, the hardest case:
+// nobody puts the window back for us). Each switch fills the whole screen and each return
+// gives back the window the player had, with the view filling it, every time.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TestGame.h"
+
+namespace kb {
+namespace {
+
+struct Step {
+  std::string name;
+  int x, y, w, h, pictureW, pictureH, fullscreen;
+};
+
+TEST(Fullscreen, LeavingAndEnteringAgainRestoresTheWholeViewWithoutAWindowManager) {
+  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not installed, so no virtual display can be started (tools/setup.sh installs it)";
+  test::TempDir data;
+  const std::string command = "env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s "
+                              "'-screen 0 1920x1080x24' '" KB_FULLSCREEN_PROBE "' '" KB_CONTENT_DIR "' '" +
+                              data.path() + "' 1280 720 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  const int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+
+  std::vector<Step> steps;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    std::string word;
+    Step s;
+    if (in >> word && word == "step" && in >> s.name >> s.x >> s.y >> s.w >> s.h >> s.pictureW >> s.pictureH >> s.fullscreen)
+      steps.push_back(s);
+  }
+  ASSERT_EQ(steps.size(), 5u) << output;
+  const Step& start = steps[0];
+  EXPECT_EQ(start.w, 1280);
+  EXPECT_EQ(start.h, 720);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    // The view fills the window at every step.
+    EXPECT_GE(s.pictureW, s.w);
+    EXPECT_GE(s.pictureH, s.h);
+    if (s.name == "fullscreen") {
+      EXPECT_EQ(s.fullscreen, 1);
+      EXPECT_EQ(s.w, 1920);
+      EXPECT_EQ(s.h, 1080);
+      EXPECT_EQ(s.x, 0);
+      EXPECT_EQ(s.y, 0);
+    } else {
+      EXPECT_EQ(s.fullscreen, 0);
+      EXPECT_EQ(s.w, start.w) << "the window kept the desktop's size";
+      EXPECT_EQ(s.h, start.h);
+      EXPECT_EQ(s.x, start.x) << "the window moved";
+      EXPECT_EQ(s.y, start.y);
+      // All of it on the screen.
+      EXPECT_LE(s.x + s.w, 1920);
+      EXPECT_LE(s.y + s.h, 1080);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kb
