@@ -1,8 +1,10 @@
 // Cost of dispatching the per-frame hook to 10,000 components through the engine,
-// against a plain loop of virtual calls over the same objects (the floor).
+// against a plain loop of virtual calls over the same objects (the floor). Prints the
+// ratio of the two at the end, like the other benchmarks.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -45,6 +47,31 @@ void BM_RawVirtualCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_RawVirtualCalls)->Arg(10000);
 
+double engineNsPerFrame = 0.0, rawNsPerFrame = 0.0;
+
+// Prints the usual table and keeps the time of each side.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
+      const double ns = r.real_accumulated_time * 1e9 / static_cast<double>(r.iterations);
+      if (r.benchmark_name().find("BM_EngineFrameHooks") == 0) engineNsPerFrame = ns;
+      if (r.benchmark_name().find("BM_RawVirtualCalls") == 0) rawNsPerFrame = ns;
+    }
+  }
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (engineNsPerFrame > 0.0 && rawNsPerFrame > 0.0)
+    std::printf("10,000 per-frame hooks: engine frame / raw virtual calls: %.3f (%.2f ns against %.2f ns a component)\n",
+                engineNsPerFrame / rawNsPerFrame, engineNsPerFrame / 10000.0, rawNsPerFrame / 10000.0);
+  benchmark::Shutdown();
+  return 0;
+}
