@@ -25,7 +25,10 @@ TEST(Fullscreen, LeavingAndEnteringAgainRestoresTheWholeViewWithoutAWindowManage
   if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "xvfb-run is not installed, so no virtual display can be started (tools/setup.sh installs it)";
   test::TempDir data;
-  const std::string command = "env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s "
+  // SDL's X11 start-up leaves a D-Bus buffer behind for the process: the sanitized build's
+  // leak check is told so, as for the fuzzer.
+  const std::string command = "env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER SDL_AUDIODRIVER=dummy "
+                              "LSAN_OPTIONS=suppressions=" KB_TESTS_DIR "/lsan.supp xvfb-run -a -s "
                               "'-screen 0 1920x1080x24' '" KB_FULLSCREEN_PROBE "' '" KB_CONTENT_DIR "' '" +
                               data.path() + "' 1280 720 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
