@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Template.h"
+#include "platform/graphics/SpriteSheet.h"
 
 namespace kb {
 namespace fs = std::filesystem;
@@ -57,6 +58,11 @@ bool CheckContent(const std::string& contentDir, std::vector<std::string>& probl
   const size_t before = problems.size();
   // Every error line written while checking is a problem (project settings, assets...).
   LogCapture capture;
+  // Every image is decoded as it loads, so a broken one is a problem here, not in play.
+  SpriteSheet::DecodeImagesOnLoad(true);
+  struct Restore {
+    ~Restore() { SpriteSheet::DecodeImagesOnLoad(false); }
+  } restore;
   Options options;
   options.headless = true;
 

@@ -29,6 +29,7 @@ struct AudioClip::Impl {
   AudioFileInfo info;
   bool streams = false;
   bool decodeTried = false;
+  bool samplesOwed = false;                            // loaded before the device was open
   std::weak_ptr<AudioDevice> device;                   // open when the clip was loaded
   std::shared_ptr<AudioChunk> base;                    // pitch 1; null when silent or not decoded yet
   std::map<int, std::shared_ptr<AudioChunk>> pitched;  // by PitchKey
@@ -80,6 +81,13 @@ std::shared_ptr<AudioClip> AudioClip::LoadAsset(Engine& engine, const std::strin
     return nullptr;
   }
   clip->impl_->streams = clip->impl_->info.Seconds() >= kStreamSeconds;
+  if (engine.audio && !engine.audio->DeviceSettled()) {
+    // The device is still opening: the samples are decoded once it is there, so loading
+    // a scene never waits for the sound system.
+    clip->impl_->samplesOwed = true;
+    engine.audio->OweSamples(clip);
+    return clip;
+  }
   std::shared_ptr<AudioDevice> device = engine.audio ? engine.audio->device() : nullptr;
   clip->impl_->device = device;
   if (device && !clip->impl_->streams) {
@@ -94,6 +102,20 @@ std::shared_ptr<AudioClip> AudioClip::LoadAsset(Engine& engine, const std::strin
     }
   }
   return clip;
+}
+
+void AudioClip::TakeSamples(const std::shared_ptr<AudioDevice>& device) {
+  if (!impl_->samplesOwed) return;
+  impl_->samplesOwed = false;
+  impl_->device = device;
+  if (!device || impl_->streams) return;
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  if (ReadWholeFile(impl_->file, bytes, why, kMaxSoundFileBytes)) {
+    impl_->base = Decode(bytes, device, why);
+    if (!impl_->base) why = impl_->file + ": " + why;
+  }
+  if (!impl_->base) Log::Error(why);  // its header was sound; played, it stays silent
 }
 
 std::shared_ptr<AudioChunk> AudioClip::Chunk(float pitch) {

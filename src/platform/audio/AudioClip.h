@@ -14,6 +14,7 @@ namespace kb {
 class Engine;
 class AudioSystem;
 struct AudioChunk;
+class AudioDevice;
 
 class AudioClip {
  public:
@@ -49,6 +50,8 @@ class AudioClip {
   std::shared_ptr<AudioChunk> Chunk(float pitch);
   /// The file a streamed clip plays from.
   const std::string& file() const;
+  /// Decodes the samples of a clip loaded while the device was still opening.
+  void TakeSamples(const std::shared_ptr<AudioDevice>& device);
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/audio/AudioChunk.h"
@@ -20,6 +21,10 @@ constexpr double kEndTolerance = 1e-6;  // seconds; frame times summed in float 
 constexpr double kDrainGrace = 0.25;    // seconds a finished voice may take to leave the mixer
 constexpr float kMinPitch = 0.1f;
 constexpr float kMaxPitch = 3.0f;
+// An effect started while the device was opening still sounds if it began this recently.
+constexpr double kLateEffectSeconds = 0.15;
+// Decoding owed clips stops for the frame after this long.
+constexpr auto kDecodeBudget = std::chrono::microseconds(1500);
 
 float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 
@@ -55,9 +60,11 @@ void AudioSystem::OpenDeviceInBackground() {
   // The thread touches nothing but the device and its own error text until it is joined.
   // SDL keeps a thread's error text in storage it frees only for threads it made itself,
   // so this one hands it back before it ends.
-  opener_ = std::thread([this] {
+  opener_ = std::thread([this, gate = openGate_] {
+    if (gate.valid()) gate.wait();
     device_ = AudioDevice::Open(openError_);
     SDL_TLSCleanup();
+    openDone_ = true;
   });
 }
 
@@ -178,6 +185,13 @@ AudioVoiceId AudioSystem::StartVoice(AudioSource& source, const std::shared_ptr<
   v.group = source.group;
   v.startOrder = nextStartOrder_++;
   v.mixerVolume = -1;
+  if (!DeviceSettled()) {
+    // Counted from now; it joins the mixer when the device arrives.
+    v.late = true;
+    late_ = true;
+    return {slot, v.generation};
+  }
+  if (Device()) clip->TakeSamples(Device());  // one still owed is decoded now, as it plays
   if (Device() && v.duration > 0.0 && clip->Streams() && v.pitch == 1.0f && StartStream(slot, source)) {
     if (focusPaused_) Mix_PauseMusic();
     return {slot, v.generation};
@@ -290,14 +304,50 @@ void AudioSystem::ApplyVolume(int slot, const AudioSource* source) {
   const int mixer = static_cast<int>(std::lround(EffectiveVolume(*source, v.volumeScale) * MIX_MAX_VOLUME));
   if (mixer == v.mixerVolume) return;
   v.mixerVolume = mixer;
-  if (!Device()) return;
+  if (!DeviceSettled() || !Device()) return;
   if (v.stream) Mix_VolumeMusic(mixer);
   else Mix_Volume(slot, mixer);
 }
 
 // ---- frame hooks --------------------------------------------------------------------
 
+void AudioSystem::OweSamples(const std::shared_ptr<AudioClip>& clip) {
+  owedClips_.push_back(clip);
+  late_ = true;
+}
+
+void AudioSystem::CatchUpWithDevice() {
+  if (!DeviceSettled()) return;
+  const std::shared_ptr<AudioDevice>& device = Device();  // the opener has finished: no wait
+  for (int i = 0; i < kVoices; ++i) {
+    Voice& v = voices_[static_cast<size_t>(i)];
+    if (!v.late) continue;
+    v.late = false;
+    AudioSource* source = SourceOf(v.source);
+    if (!device || v.state != Voice::State::Playing || !source || v.duration <= 0.0) continue;
+    v.clip->TakeSamples(device);
+    if (v.clip->Streams() && v.pitch == 1.0f && StartStream(i, *source)) {
+      const double into = v.loop ? std::fmod(v.elapsed, v.duration) : v.elapsed;
+      if (into > 0.0) Mix_SetMusicPosition(into);
+    } else if (v.loop || v.elapsed < kLateEffectSeconds) {
+      v.chunk = v.clip->Chunk(v.pitch);
+      if (v.chunk && Mix_PlayChannel(i, v.chunk->chunk, v.loop ? -1 : 0) < 0) v.chunk.reset();
+    }
+    v.mixerVolume = -1;
+    ApplyVolume(i, source);
+    if (HoldChannel(v)) Hold(i, true);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  while (!owedClips_.empty() && std::chrono::steady_clock::now() - start < kDecodeBudget) {
+    std::shared_ptr<AudioClip> clip = owedClips_.back().lock();
+    owedClips_.pop_back();
+    if (clip) clip->TakeSamples(device);
+  }
+  late_ = !owedClips_.empty();
+}
+
 void AudioSystem::BeginFrame() {
+  if (late_) CatchUpWithDevice();
   if (focusPaused_) return;
   const double dt = engine_.time().unscaledDeltaTime;
   for (int i = 0; i < kVoices; ++i) {

@@ -14,11 +14,18 @@
 // While the window has lost focus every voice is held, and resumes when it comes back.
 // Long clips (music) stream from their files through SDL_mixer's one music stream; a
 // second long clip sounding at the same time, or one at another pitch, is decoded whole.
+// While the device is still opening in the background nothing waits for it: clips load
+// without their samples and sounds started meanwhile are counted; once it is open the
+// loops and music started meanwhile join in where they are, as do effects started a
+// moment before, and the clips are decoded a few at a time between frames.
 
 #include <array>
+#include <atomic>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/AudioGroup.h"
 #include "platform/audio/AudioSource.h"
@@ -54,6 +61,12 @@ class AudioSystem : public EngineService {
   /// sound system's start-up (slow on some machines) runs while the window opens and the
   /// first scene loads. Call it once the video system is up, from the main thread.
   void OpenDeviceInBackground();
+  /// True unless the device is still being opened in the background (then asking for it
+  /// would wait).
+  bool DeviceSettled() const { return !opener_.joinable() || openDone_.load(); }
+  /// Holds a background opening back until `gate` is ready: for tests of a device that
+  /// arrives late.
+  void DelayOpeningUntil(std::shared_future<void> gate) { openGate_ = std::move(gate); }
 
   /// Mutes or unmutes a group. Muted sounds go on silently (and keep counting).
   void SetGroupMuted(AudioGroup group, bool muted);
@@ -89,6 +102,7 @@ class AudioSystem : public EngineService {
 
  private:
   friend class AudioSource;
+  friend class AudioClip;
 
   struct Voice {
     enum class State { Free, Playing, Draining };
@@ -109,6 +123,7 @@ class AudioSystem : public EngineService {
     int mixerVolume = -1;                // last volume given to the mixer channel, 0..128
     std::uint64_t startOrder = 0;
     double drainTime = 0.0;
+    bool late = false;                   // started while the device was still opening
   };
 
   // For AudioSource.
@@ -133,12 +148,20 @@ class AudioSystem : public EngineService {
   /// The device, once any opening in progress is done (then reported in the log).
   const std::shared_ptr<AudioDevice>& Device() const;
   void ReportDevice(const std::string& error) const;
+  /// For AudioClip: a clip loaded while the device was opening, to decode once it is open.
+  void OweSamples(const std::shared_ptr<AudioClip>& clip);
+  /// Once the device has arrived: voices started meanwhile sound, owed clips decode.
+  void CatchUpWithDevice();
 
   Engine& engine_;
   mutable std::shared_ptr<AudioDevice> device_;
   mutable bool openPending_ = false;  // asked for, not yet started
   mutable std::thread opener_;        // opening in the background
   mutable std::string openError_;     // written by the opener, read after joining it
+  std::atomic<bool> openDone_{false}; // the opener has finished (joining it will not wait)
+  std::shared_future<void> openGate_; // the opener waits for it first, when set
+  bool late_ = false;                 // voices or clips wait for the device
+  std::vector<std::weak_ptr<AudioClip>> owedClips_;
   std::array<Voice, kVoices> voices_{};
   std::array<bool, kAudioGroupCount> groupMuted_{};
   std::array<std::string, kAudioGroupCount> groupSwitchKeys_{};  // empty: no switch

@@ -163,7 +163,7 @@ SDL_Texture* Graphics::TextureVariant(SDL_Texture* texture, const CopyKind& kind
   SDL_Surface* source = sheet ? sheet->surface() : nullptr;
   if (!source) return nullptr;
   SDL_Surface* copy = Mirror(source, kind.flipX, kind.flipY);
-  sheet->ReleaseSurface();
+  releaseAfterFrame_.push_back(sheet);
   if (!copy) return nullptr;
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, copy);
   SDL_FreeSurface(copy);
@@ -207,6 +207,8 @@ void Graphics::LateFrame() { visibility_->Update(cameras_, renderers_); }
 void Graphics::Render() {
   if (!renderer_) return;
   DrawFrame();
+  for (const auto& sheet : releaseAfterFrame_) sheet->ReleaseSurface();
+  releaseAfterFrame_.clear();
   if (window_) {
     SDL_RenderPresent(renderer_);
     vsync_.Presented();

@@ -217,6 +217,9 @@ class Graphics : public EngineService, public SdlEventListener {
   };
   std::vector<SheetTexture> textures_;
   std::unordered_map<SDL_Texture*, size_t> textureIndex_;  // into textures_
+  // Sheets decoded again for a flipped or tinted copy: the image is freed once the frame is
+  // drawn, so the other copies that frame asks for are made without decoding it again.
+  std::vector<std::shared_ptr<SpriteSheet>> releaseAfterFrame_;
 };
 
 }  // namespace kb

@@ -3,6 +3,10 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
 #include "platform/core/ContentJson.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -25,12 +29,44 @@ SDL_Surface* DecodeRgba(const std::string& file, std::string& error) {
   return rgba;
 }
 
-SDL_Surface* LoadRgba(Engine& engine, const std::string& imagePath, std::string& file, std::string& error) {
-  file = engine.assets().Resolve(imagePath, &error);
-  return file.empty() ? nullptr : DecodeRgba(file, error);
+bool decodeOnLoad = false;
+
+// The size a PNG declares in its header, read without decoding the image. False for a
+// file that is not a PNG (it is then decoded at once, as any image SDL_image reads).
+bool ReadPngSize(const std::string& file, int& width, int& height) {
+  unsigned char head[24];
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return false;
+  const size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (n != sizeof head || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+  auto big = [&](int at) {
+    return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) | (std::uint32_t{head[at + 2]} << 8) |
+           std::uint32_t{head[at + 3]};
+  };
+  const std::uint32_t w = big(16), h = big(20);
+  constexpr std::uint32_t kLargest = 16384;
+  if (w == 0 || h == 0 || w > kLargest || h > kLargest) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
 }
 
 }  // namespace
+
+void SpriteSheet::DecodeImagesOnLoad(bool on) { decodeOnLoad = on; }
+
+bool SpriteSheet::OpenImage(Engine& engine, const std::string& imagePath, std::string& error) {
+  imageFile_ = engine.assets().Resolve(imagePath, &error);
+  if (imageFile_.empty()) return false;
+  if (!decodeOnLoad && ReadPngSize(imageFile_, imageWidth, imageHeight)) return true;
+  surface_ = DecodeRgba(imageFile_, error);
+  if (!surface_) return false;
+  imageWidth = surface_->w;
+  imageHeight = surface_->h;
+  return true;
+}
 
 SpriteSheet::~SpriteSheet() {
   // The texture belongs to the graphics service, which frees it with its renderer.
@@ -63,10 +99,7 @@ std::shared_ptr<SpriteSheet> SpriteSheet::LoadAsset(Engine& engine, const std::s
   }
   const size_t slash = contentPath.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : contentPath.substr(0, slash + 1);
-  sheet->surface_ = LoadRgba(engine, folder + image->get<std::string>(), sheet->imageFile_, error);
-  if (!sheet->surface_) return nullptr;
-  sheet->imageWidth = sheet->surface_->w;
-  sheet->imageHeight = sheet->surface_->h;
+  if (!sheet->OpenImage(engine, folder + image->get<std::string>(), error)) return nullptr;
 
   auto frames = doc.find("frames");
   if (frames == doc.end() || !frames->is_object()) {
@@ -127,20 +160,26 @@ std::shared_ptr<SpriteSheet> SpriteSheet::LoadAsset(Engine& engine, const std::s
 std::shared_ptr<SpriteSheet> SpriteSheet::FromImage(Engine& engine, const std::string& imagePath, std::string& error) {
   auto sheet = std::make_shared<SpriteSheet>();
   sheet->path = imagePath;
-  sheet->surface_ = LoadRgba(engine, imagePath, sheet->imageFile_, error);
-  if (!sheet->surface_) return nullptr;
-  sheet->imageWidth = sheet->surface_->w;
-  sheet->imageHeight = sheet->surface_->h;
+  if (!sheet->OpenImage(engine, imagePath, error)) return nullptr;
   sheet->frames.push_back({"image", 0, 0, sheet->imageWidth, sheet->imageHeight, {0.5f, 0.5f}});
   sheet->index_["image"] = 0;
   return sheet;
 }
 
 SDL_Surface* SpriteSheet::surface() const {
-  if (!surface_ && !imageFile_.empty()) {
+  if (!surface_ && !imageFile_.empty() && !decodeFailed_) {
     std::string error;
     surface_ = DecodeRgba(imageFile_, error);
-    if (!surface_) Log::Error(error);
+    if (surface_ && (surface_->w != imageWidth || surface_->h != imageHeight)) {
+      error = imageFile_ + ": the image is " + std::to_string(surface_->w) + "x" + std::to_string(surface_->h) +
+              ", its header says " + std::to_string(imageWidth) + "x" + std::to_string(imageHeight);
+      SDL_FreeSurface(surface_);
+      surface_ = nullptr;
+    }
+    if (!surface_) {
+      decodeFailed_ = true;  // reported once, not on every frame that would draw it
+      Log::Error(error);
+    }
   }
   return surface_;
 }

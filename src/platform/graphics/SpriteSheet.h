@@ -51,8 +51,13 @@ class SpriteSheet {
   /// Index of a frame by name, or -1.
   int FrameIndex(std::string_view name) const;
 
-  /// Platform-internal: the decoded image, decoded again from its file when it was
-  /// released; null (logged) when that fails.
+  /// Loading a sheet reads only its PNG's header (the size); the pixels are decoded when
+  /// first drawn. With this on (the content check), every image is decoded as it loads,
+  /// so a broken one is reported there.
+  static void DecodeImagesOnLoad(bool on);
+
+  /// Platform-internal: the decoded image, decoded from its file on first use and again
+  /// after it was released; null when that fails (logged once).
   SDL_Surface* surface() const;
   /// Platform-internal: frees the decoded image once a texture holds it (the pixels would
   /// otherwise be in memory twice).
@@ -63,7 +68,10 @@ class SpriteSheet {
   const void* textureOwner = nullptr;
 
  private:
+  bool OpenImage(Engine& engine, const std::string& imagePath, std::string& error);
+
   mutable SDL_Surface* surface_ = nullptr;
+  mutable bool decodeFailed_ = false;
   std::string imageFile_;  // the image's file, to decode it again
   std::unordered_map<std::string, int> index_;
 };

@@ -5,9 +5,14 @@
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <thread>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioTestContent.h"
@@ -66,8 +71,8 @@ TEST(AudioSystemTest, WhenNoDeviceOpensItSaysSoOnceAndKeepsTheSameTiming) {
 }
 
 // The game opens the device on a thread of its own while the window opens and the scene
-// loads; whatever asks for it first waits for that, and a game closed meanwhile leaves
-// the device free for the next one.
+// loads; once it is open the sounds play on it, and a game closed meanwhile leaves the
+// device free for the next one.
 TEST(AudioSystemTest, ADeviceOpenedLaterIsTheOnePlayedOnAndIsFreedAfter) {
   AudioTestContent content;
   SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -94,8 +99,8 @@ TEST(AudioSystemTest, ADeviceOpenedLaterIsTheOnePlayedOnAndIsFreedAfter) {
       ASSERT_TRUE(game->LoadScene(R"({"entities": [{"name": "Bell", "components": [
         {"type": "AudioSource", "clip": "sounds/half.wav", "playOnAwake": true}]}]})"))
           << c.name;
+      EXPECT_TRUE(audio.HasDevice()) << c.name;  // waits for an opening still going on
       game->Step(1);
-      EXPECT_TRUE(audio.HasDevice()) << c.name;
       EXPECT_EQ(Mix_Playing(-1), 1) << c.name << ": the clip sounds on the device";
       EXPECT_EQ(AudioLines(*game), 1) << c.name;
       EXPECT_TRUE(game->log().Contains("sound device open")) << c.name;
@@ -104,6 +109,67 @@ TEST(AudioSystemTest, ADeviceOpenedLaterIsTheOnePlayedOnAndIsFreedAfter) {
     auto next = content.MakeGame(true);
     EXPECT_TRUE(next->engine().audio->HasDevice()) << c.name << ": the device was closed for the next game";
   }
+}
+
+// A device that is slow to open holds nothing up: the scene loads and frames run while it
+// opens, the sounds started meanwhile are counted; once it is there the music and the
+// loops join in, an effect whose moment has passed stays silent, and the clips not played
+// yet get their samples between frames.
+TEST(AudioSystemTest, ADeviceThatArrivesLateHoldsNothingUpAndTheLoopsJoinIn) {
+  using namespace std::chrono_literals;
+  AudioTestContent content;
+  WriteToneWav(content.File("sounds/long.wav"), 12.0, 22050, 1, 16);
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+  TestGameOptions options;
+  options.contentDir = content.dir();
+  options.services = false;
+  auto game = std::make_unique<TestGame>(options);
+  auto service = std::make_unique<AudioSystem>(game->engine(), true, /*openLater=*/true);
+  AudioSystem& audio = *service;
+  game->engine().AddService(std::move(service));
+  std::promise<void> gate;
+  std::once_flag opened;
+  auto letItOpen = [&] { std::call_once(opened, [&] { gate.set_value(); }); };
+  audio.DelayOpeningUntil(gate.get_future().share());
+  audio.OpenDeviceInBackground();
+  // Should anything wait for the device after all, this lets it open: the test then fails
+  // on the time taken instead of hanging.
+  struct Watchdog {
+    std::promise<void> finished;
+    std::thread thread;
+    ~Watchdog() {
+      finished.set_value();
+      thread.join();
+    }
+  } watchdog;
+  watchdog.thread = std::thread([&, done = watchdog.finished.get_future()] {
+    done.wait_for(3s);
+    letItOpen();
+  });
+
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(game->LoadScene(R"({"entities": [
+    {"name": "Music", "components": [{"type": "AudioSource", "clip": "sounds/long.wav", "loop": true, "playOnAwake": true}]},
+    {"name": "Hum", "components": [{"type": "AudioSource", "clip": "sounds/second.wav", "loop": true, "playOnAwake": true}]},
+    {"name": "Bell", "components": [{"type": "AudioSource", "clip": "sounds/half.wav", "playOnAwake": true}]},
+    {"name": "Gong", "components": [{"type": "AudioSource", "clip": "sounds/half.ogg"}]}]})"));
+  game->Step(18);  // 0.3 s: the bell is still counted as sounding
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s) << "the scene or its frames waited for the device";
+  EXPECT_FALSE(audio.DeviceSettled());
+  auto* bell = game->Find("Bell")->GetComponent<AudioSource>();
+  auto* gong = game->Find("Gong")->GetComponent<AudioSource>();
+  EXPECT_TRUE(bell->IsPlaying());
+  EXPECT_FALSE(gong->clip->HasSamples()) << "loaded without the device";
+
+  letItOpen();
+  EXPECT_TRUE(audio.HasDevice());
+  game->Step(1);
+  EXPECT_EQ(Mix_PlayingMusic(), 1) << "the music streams";
+  EXPECT_EQ(Mix_Playing(-1), 1) << "the hum loops; the bell began too long ago to sound now";
+  EXPECT_TRUE(bell->IsPlaying()) << "its timing is kept all the same";
+  game->Step(5);
+  EXPECT_TRUE(gong->clip->HasSamples()) << "decoded once the device was there";
+  EXPECT_EQ(AudioLines(*game), 1);
 }
 
 }  // namespace

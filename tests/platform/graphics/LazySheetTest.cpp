@@ -1,0 +1,87 @@
+// Sprite sheets are ready as soon as their JSON and their PNG's header are read; the
+// pixels are decoded when the sheet is first drawn. A PNG whose header is sound but whose
+// pixels are broken is then reported once, not on every frame, and the content check
+// (which decodes every image) still refuses it.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/app/ContentCheck.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/SpriteSheet.h"
+#include "support/TestGame.h"
+
+namespace kb {
+namespace {
+
+class LazySheetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    fs::create_directories(content.File("sprites"));
+    fs::create_directories(content.File("scenes"));
+    fs::copy_file(std::string(KB_CONTENT_DIR) + "/sprites/pickups.png", content.File("sprites/pickups.png"));
+    // The same PNG cut off after its header chunk, with noise where the pixels were.
+    std::ifstream in(content.File("sprites/pickups.png"), std::ios::binary);
+    std::vector<char> bytes(std::istreambuf_iterator<char>(in), {});
+    bytes.resize(33);
+    for (int i = 0; i < 64; ++i) bytes.push_back(static_cast<char>(i * 37));
+    std::ofstream(content.File("sprites/broken.png"), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    for (const char* name : {"pickups", "broken"})
+      std::ofstream(content.File(std::string("sprites/") + name + ".json"))
+          << R"({"image": ")" << name << R"(.png", "frames": {"f": {"rect": [0, 0, 16, 16]}}})";
+    std::ofstream(content.File("scenes/shelf.json")) << R"({"entities": [
+      {"name": "Cam", "components": [{"type": "Camera"}]},
+      {"name": "Box", "components": [{"type": "SpriteRenderer", "sprite": "sprites/broken.json#f"}]},
+      {"name": "Coin", "position": [1, 0], "components": [{"type": "SpriteRenderer", "sprite": "sprites/pickups.json#f"}]}]})";
+    std::ofstream(content.File("project.json")) << R"({"scenes": [{"name": "Shelf", "file": "scenes/shelf.json"}]})";
+  }
+
+  test::TempDir content;
+};
+
+TEST_F(LazySheetTest, ASheetHasItsImageSizeAtOnceAndItsPixelsWhenFirstAskedFor) {
+  test::TestGame game{test::TestGameOptions{.contentDir = content.path()}};
+  std::string error;
+  auto sheet = game->assets().Get<SpriteSheet>("sprites/pickups.json", &error);
+  ASSERT_TRUE(sheet) << error;
+  EXPECT_EQ(sheet->imageWidth, 250);
+  EXPECT_EQ(sheet->imageHeight, 67);
+  SDL_Surface* pixels = sheet->surface();
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(pixels->w, 250);
+  EXPECT_EQ(pixels->h, 67);
+}
+
+TEST_F(LazySheetTest, BrokenPixelsAreReportedOnceWhenDrawnAndTheCheckRefusesThem) {
+  {
+    test::TestGame game{test::TestGameOptions{.contentDir = content.path()}};
+    ASSERT_TRUE(game->LoadSceneNow("Shelf"));
+    EXPECT_FALSE(game.log().ContainsError("broken.png")) << "only its header is read on loading";
+    for (int i = 0; i < 5; ++i) {
+      game.Step();
+      game->graphics->Render();
+    }
+    int reports = 0;
+    for (const LogLine& line : game.log().Lines())
+      if (line.level == LogLevel::Error && line.text.find("broken.png") != std::string::npos) ++reports;
+    EXPECT_EQ(reports, 1) << "reported when first drawn, not on every frame";
+  }
+  std::vector<std::string> problems;
+  EXPECT_FALSE(CheckContent(content.path(), problems));
+  bool named = false;
+  for (const std::string& p : problems) named = named || p.find("broken.png: cannot read the image") != std::string::npos;
+  EXPECT_TRUE(named) << testing::PrintToString(problems);
+  // The check leaves sheets loading lazily for the games after it.
+  test::TestGame after{test::TestGameOptions{.contentDir = content.path()}};
+  std::string error;
+  EXPECT_TRUE(after->assets().Get<SpriteSheet>("sprites/broken.json", &error)) << error;
+}
+
+}  // namespace
+}  // namespace kb
