@@ -134,8 +134,10 @@ void Graphics::UnregisterLight(Light2D& l) { std::erase(lights_, &l); }
 SDL_Texture* Graphics::TextureOf(const std::shared_ptr<SpriteSheet>& sheet) {
   if (!sheet || !renderer_) return nullptr;
   if (sheet->texture && sheet->textureOwner == this) return sheet->texture;
-  if (!sheet->surface()) return nullptr;
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, sheet->surface());
+  SDL_Surface* pixels = sheet->surface();
+  if (!pixels) return nullptr;
+  SDL_Texture* tex = ReadableTexture(pixels);
+  if (!tex) tex = SDL_CreateTextureFromSurface(renderer_, pixels);
   if (!tex) {
     Log::Error("cannot make a texture of " + sheet->path + ": " + SDL_GetError());
     return nullptr;
@@ -150,6 +152,24 @@ SDL_Texture* Graphics::TextureOf(const std::shared_ptr<SpriteSheet>& sheet) {
   return tex;
 }
 
+SDL_Texture* Graphics::ReadableTexture(SDL_Surface* pixels) {
+  // Only on the software renderer, where a streaming texture's pixels are the ones it
+  // draws (elsewhere a streaming texture would keep a second copy in memory).
+  if (!exactTexels_ || readableFormat_ == 0 || pixels->format->format != SDL_PIXELFORMAT_ABGR8888) return nullptr;
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, readableFormat_, SDL_TEXTUREACCESS_STREAMING, pixels->w, pixels->h);
+  if (!tex) return nullptr;
+  void* texels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0 ||
+      SDL_ConvertPixels(pixels->w, pixels->h, pixels->format->format, pixels->pixels, pixels->pitch, readableFormat_,
+                        texels, pitch) != 0) {
+    SDL_DestroyTexture(tex);
+    return nullptr;
+  }
+  SDL_UnlockTexture(tex);
+  return tex;
+}
+
 SDL_Texture* Graphics::TextureVariant(SDL_Texture* texture, const CopyKind& kind) {
   const int which = (kind.flipX ? 1 : 0) | (kind.flipY ? 2 : 0) | (kind.colored ? 4 : 0) | (kind.translucent ? 8 : 0) |
                     (kind.scaled ? 16 : 0);
@@ -159,11 +179,24 @@ SDL_Texture* Graphics::TextureVariant(SDL_Texture* texture, const CopyKind& kind
   SheetTexture& t = textures_[it->second];
   if (t.variants[which] || t.variantFailed[which]) return t.variants[which];
   t.variantFailed[which] = true;  // tried once; a failure is not tried again every frame
-  auto sheet = t.sheet.lock();
-  SDL_Surface* source = sheet ? sheet->surface() : nullptr;
-  if (!source) return nullptr;
-  SDL_Surface* copy = Mirror(source, kind.flipX, kind.flipY);
-  releaseAfterFrame_.push_back(sheet);
+  SDL_Surface* copy = nullptr;
+  void* texels = nullptr;
+  int pitch = 0, w = 0, h = 0;
+  Uint32 format = 0;
+  if (SDL_QueryTexture(texture, &format, nullptr, &w, &h) == 0 && readableFormat_ != 0 && format == readableFormat_ &&
+      SDL_LockTexture(texture, nullptr, &texels, &pitch) == 0) {
+    // The texture's own pixels: no second decoding of the image.
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(texels, w, h, 32, pitch, format);
+    if (view) copy = Mirror(view, kind.flipX, kind.flipY);
+    if (view) SDL_FreeSurface(view);
+    SDL_UnlockTexture(texture);
+  } else {
+    auto sheet = t.sheet.lock();
+    SDL_Surface* source = sheet ? sheet->surface() : nullptr;
+    if (!source) return nullptr;
+    copy = Mirror(source, kind.flipX, kind.flipY);
+    releaseAfterFrame_.push_back(sheet);
+  }
   if (!copy) return nullptr;
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, copy);
   SDL_FreeSurface(copy);

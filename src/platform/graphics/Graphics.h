@@ -173,6 +173,8 @@ class Graphics : public EngineService, public SdlEventListener {
   void ReadRendererInfo();
   // Graphics.cpp
   void DrawFrame();
+  /// A sheet's texture whose pixels can be read back for its copies (software renderer).
+  SDL_Texture* ReadableTexture(SDL_Surface* pixels);
   SDL_Texture* WorldTarget(int w, int h);
   // GraphicsView.cpp
   void OutputSize(int& w, int& h) const;
@@ -196,6 +198,9 @@ class Graphics : public EngineService, public SdlEventListener {
   // up once: a quarter of the blending at 2x.
   bool drawAtLogicalSize_ = false;
   bool exactTexels_ = false;
+  // The format the renderer gives textures made from our decoded images, kept for the
+  // readable ones so they draw exactly as those would (0: none).
+  std::uint32_t readableFormat_ = 0;
   SDL_Texture* worldTarget_ = nullptr;
   bool firstFrameLogged_ = false;
 

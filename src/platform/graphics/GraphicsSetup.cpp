@@ -106,6 +106,17 @@ void Graphics::ReadRendererInfo() {
   // copy whole texels, which it does fastest and exactly.
   drawAtLogicalSize_ = cpu;
   exactTexels_ = cpu;
+  readableFormat_ = 0;
+  if (cpu) {
+    // The format SDL picks for a texture of a decoded image: readable textures use it too.
+    SDL_Surface* probe = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ABGR8888);
+    SDL_Texture* tex = probe ? SDL_CreateTextureFromSurface(renderer_, probe) : nullptr;
+    Uint32 format = 0;
+    if (tex && SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr) == 0 && SDL_BYTESPERPIXEL(format) == 4)
+      readableFormat_ = format;
+    if (tex) SDL_DestroyTexture(tex);
+    if (probe) SDL_FreeSurface(probe);
+  }
 }
 
 }  // namespace kb

@@ -13,6 +13,7 @@
 
 #include "platform/app/ContentCheck.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/SpriteRenderer.h"
 #include "platform/graphics/SpriteSheet.h"
 #include "support/TestGame.h"
 
@@ -81,6 +82,26 @@ TEST_F(LazySheetTest, BrokenPixelsAreReportedOnceWhenDrawnAndTheCheckRefusesThem
   test::TestGame after{test::TestGameOptions{.contentDir = content.path()}};
   std::string error;
   EXPECT_TRUE(after->assets().Get<SpriteSheet>("sprites/broken.json", &error)) << error;
+}
+
+// On the software renderer a sheet's mirrored and tinted copies are made from its texture:
+// the image is decoded once, even when the first frame asks for several kinds of copies.
+TEST_F(LazySheetTest, CopiesOfADrawnSheetAreMadeFromItsTextureNotItsFileAgain) {
+  test::TestGame game{test::TestGameOptions{.contentDir = content.path()}};
+  ASSERT_TRUE(game.LoadScene(R"({"entities": [
+    {"name": "Cam", "components": [{"type": "Camera"}]},
+    {"name": "Coin", "components": [{"type": "SpriteRenderer", "sprite": "sprites/pickups.json#f"}]}]})"));
+  game.Step();
+  game->graphics->Render();
+  ASSERT_TRUE(game->graphics->ExactTexels()) << "the headless renderer is the software one";
+  std::filesystem::remove(content.File("sprites/pickups.png"));
+  auto* coin = game.Find("Coin")->GetComponent<SpriteRenderer>();
+  coin->flipX = true;
+  coin->color = {1, 0.5f, 0.5f, 1};
+  game.Step();
+  game->graphics->Render();
+  EXPECT_FALSE(game.log().ContainsError("pickups.png")) << "the image was read again for a copy";
+  EXPECT_GE(game->graphics->Stats().renderers, 1);
 }
 
 }  // namespace
