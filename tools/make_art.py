@@ -3957,6 +3957,13 @@ def bamboo_leaf_sprig(cv, base, side, size, col, rng):
         wfill(cv, m_taper(base, tip, max(1.2, size / 9.0), 0.4), col)
 
 
+def bamboo_crown(cv, tip, col, size, rng):
+    """The leafy top of a stalk: sprigs fanning out and drooping round its tip."""
+    for _ in range(7):
+        base = (tip[0] + rng.uniform(-size * 0.5, size * 0.5), tip[1] + rng.uniform(-size * 0.2, size * 0.6))
+        bamboo_leaf_sprig(cv, base, rng.choice([-1, 1]), size, col, rng)
+
+
 def bamboo_stalk(cv, x, w, top, bottom, m3, node, rng, gap=34, lean=0.0, leaves=None, leaf_size=16):
     """One stalk from top to bottom: lit left side, shaded right side, a ring at every node,
     leaf sprigs at some nodes."""
@@ -3992,15 +3999,13 @@ def bg_bamboo_far():
         leaf = haze_colour(C["grs2"], mist, hz)
         xs = sorted(rng.randrange(BW) for _ in range(count))
         for x in xs:
-            bamboo_stalk(cv, x, rng.randrange(w0, w1 + 1), 0, BH, m3, node, rng,
+            # every stalk ends in a leafy crown below the strip's top, so a layer that the
+            # camera pulls down shows a ragged canopy against the sky, never a cut edge
+            top = rng.randrange(24, 96) - di * 8
+            bamboo_stalk(cv, x, rng.randrange(w0, w1 + 1), top, BH, m3, node, rng,
                          gap=rng.randrange(26, 40) - di * 2, lean=rng.uniform(-0.02, 0.02),
                          leaves=leaf, leaf_size=10 + di * 4)
-        # the canopy: leafy clumps along the top
-        for _ in range(16 + di * 4):
-            cx, cy = rng.randrange(BW), rng.randrange(-6, 30 + di * 8)
-            for _ in range(6):
-                base = (cx + rng.uniform(-14, 14), cy + rng.uniform(-6, 6))
-                bamboo_leaf_sprig(cv, base, rng.choice([-1, 1]), 12 + di * 4, leaf, rng)
+            bamboo_crown(cv, (x + 2, top), leaf, 12 + di * 4, rng)
         mist_band(cv, 250 - di * 60, 38, mist, 0.55, 210 + di)
     mist_band(cv, 330, 40, mist, 0.8, 214)
     return cv
@@ -4017,8 +4022,10 @@ def bg_bamboo_near():
     leaf = haze_colour(C["grs1"], C["sky1"], 0.2)
     for x in (24, 58, 150, 262, 281, 395, 470, 560, 602):
         w = rng.randrange(9, 14)
-        bamboo_stalk(cv, x, w, 0, BH, m3, node, rng, gap=rng.randrange(44, 60),
+        top = rng.randrange(30, 110)
+        bamboo_stalk(cv, x, w, top, BH, m3, node, rng, gap=rng.randrange(44, 60),
                      lean=rng.uniform(-0.04, 0.04), leaves=leaf, leaf_size=26)
+        bamboo_crown(cv, (x + w // 2, top), leaf, 18, rng)
     # undergrowth
     hs = [300 + periodic(x, [(2, 8), (5, 6), (13, 3), (31, 2)], 222) for x in range(BW)]
     und = haze_colour(C["grs0"], C["ink2"], 0.5)
