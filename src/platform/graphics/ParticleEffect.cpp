@@ -118,7 +118,8 @@ void ParticleEffect::Clear(bool withChildren) {
 }
 
 void ParticleEffect::Emit(int count) {
-  for (int i = 0; i < count; ++i) EmitOne();
+  const int room = maxParticles - static_cast<int>(particles_.size());
+  for (int i = 0; i < std::min(count, room); ++i) EmitOne();
 }
 
 void ParticleEffect::EmitOne() {
@@ -156,7 +157,9 @@ void ParticleEffect::Simulate(float dt) {
       const float step = std::min(remaining, cycle - cycleTime_);
       const float end = cycleTime_ + step;
       while (nextBurst_ < bursts.size() && bursts[nextBurst_].time <= end + 1e-6f) Emit(bursts[nextBurst_++].count);
-      emitDebt_ += rateOverTime * step;
+      // Owe no more than the effect can hold: an absurd rate fills it, and a frame never
+      // spends itself emitting particles that have no room.
+      emitDebt_ = std::min(emitDebt_ + rateOverTime * step, static_cast<float>(std::max(0, maxParticles)) + 1.0f);
       const int n = static_cast<int>(emitDebt_);
       emitDebt_ -= static_cast<float>(n);
       Emit(n);

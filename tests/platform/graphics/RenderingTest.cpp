@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -82,6 +84,23 @@ TEST(Rendering, NegativeScaleMirrorsAroundThePivot) {
   EXPECT_NEAR(mirrored.x, plain.x, 1e-5f);
   EXPECT_NEAR(mirrored.w, plain.w, 1e-5f);
   EXPECT_NEAR(plain.y, 0.0f, 1e-5f) << "stands on its pivot";
+}
+
+TEST(Rendering, AFloodOfParticlesFillsTheEffectAndNoMore) {
+  // A rate of billions a second: the effect holds its maximum, and a frame does not
+  // spend seconds offering particles that have no room.
+  test::TestGame game;
+  ASSERT_TRUE(game.LoadScene(R"({"entities": [{"name": "Cam", "components": [{"type": "Camera"}]},
+    {"name": "Flood", "components": [{"type": "ParticleEffect", "rateOverTime": 6e10, "maxParticles": 50}]},
+    {"name": "Burst", "components": [{"type": "ParticleEffect", "rateOverTime": 0, "maxParticles": 40,
+      "bursts": [{"time": 0, "count": 1048576}]}]}]})"));
+  ASSERT_TRUE(game->LastLoadProblems().empty()) << game->LastLoadProblems().front().Text();
+  const auto start = std::chrono::steady_clock::now();
+  game.Step(10);
+  const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(game.Find("Flood")->GetComponent<ParticleEffect>()->ParticleCount(), 50);
+  EXPECT_EQ(game.Find("Burst")->GetComponent<ParticleEffect>()->ParticleCount(), 40);
+  EXPECT_LT(spent, 2.0) << "ten frames of a flooded effect";
 }
 
 TEST(Rendering, ParticlesBurstLiveOutAndStopWithChildren) {
