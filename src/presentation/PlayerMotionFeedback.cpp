@@ -76,7 +76,8 @@ void PlayerMotionFeedback::OnFrame() {
 
   grounded = movement->isOnGround;
   onLadder = alive && capsule_ && capsule_->IsTouchingLayers(climbingMask_);
-  if (!grounded) fallSpeed_ = std::max(fallSpeed_, -vy);
+  if (!alive) fallSpeed_ = 0.0f;  // a fall cut short by death is not landed after the respawn
+  else if (!grounded) fallSpeed_ = std::max(fallSpeed_, -vy);
   if (grounded && !wasGrounded_ && alive) {
     if (fallSpeed_ >= landingSpeed && !onLadder) {
       ++landings;

@@ -8,6 +8,7 @@
 #include "platform/graphics/Animator.h"
 #include "platform/graphics/ParticleEffect.h"
 #include "player/PlayerFixture.h"
+#include "player/PlayerHealth.h"
 #include "presentation/PlayerMotionFeedback.h"
 
 namespace kb {
@@ -83,6 +84,22 @@ TEST(PlayerMotionFeedbackTest, WalkingOffALedgeFallsAtOnceWithoutAJumpPose) {
   f.StepUntilLanded();
   f.Step();
   EXPECT_EQ(looks.feedback.landings, 1) << "a drop of three units lands with a thud";
+}
+
+TEST(PlayerMotionFeedbackTest, ADeathInMidFallIsNotLandedAfterTheRespawn) {
+  PlayerFixture f;
+  Looks looks(f);
+  f.body->SetPosition({0, 8});
+  f.Step(20);  // falling fast
+  ASSERT_LT(f.body->Velocity().y, -6.0f);
+  f.health->TakeDamage(100);
+  f.Step(40);
+  f.body->SetPosition({0, 0.66f});  // the respawn puts the ninja back on the ground
+  f.health->ResetPlayerState();
+  f.Step(10);
+  EXPECT_TRUE(f.movement->isOnGround);
+  EXPECT_EQ(looks.feedback.landings, 0);
+  EXPECT_NE(looks.feedback.lastSound, looks.feedback.landSFX.get());
 }
 
 TEST(PlayerMotionFeedbackTest, RunningIntoAWallStopsTheRunCycle) {
