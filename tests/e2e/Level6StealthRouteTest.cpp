@@ -13,6 +13,7 @@
 
 #include "enemies/EnemyMovement.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsBody.h"
 #include "player/PlayerHealth.h"
 #include "player/PlayerStealth.h"
 #include "support/TestGame.h"
@@ -89,6 +90,50 @@ TEST(Level6StealthRouteTest, EverySentryPassesTheHiddenNinjaWhichReachesTheExitU
   EXPECT_FALSE(stealth->isStealthEnabled);
   EXPECT_EQ(player->layer(), game->project().LayerIndex("Player"));
 }
+
+
+// The granary passage and the gatehouse arcade are too low to jump a sentry in: a ninja
+// who rushes in without hiding, jumping as it goes, is seen and cut before it is through.
+struct Passage {
+  const char* sentry;
+  float entrance;  ///< where the ninja starts, just west of the passage
+  float end;       ///< the passage's east end
+};
+
+class Level6PassageTest : public testing::TestWithParam<Passage> {};
+
+TEST_P(Level6PassageTest, ANinjaWhoDoesNotHideIsSeenAndCutInThePassage) {
+  const Passage& passage = GetParam();
+  test::TestGame game{test::TestGameOptions{.seed = 6}};
+  ASSERT_TRUE(game->LoadSceneNow("Level 6"));
+  ASSERT_TRUE(game->input->StartPlayback(std::string(KB_TESTS_DIR) + "/data/level6_rush.txt"));
+  Ref<Entity> player = game.Find("Player");
+  Ref<Entity> sentry = game.Find(passage.sentry);
+  ASSERT_TRUE(player && sentry);
+  game.Step();
+  player->GetComponent<PhysicsBody>()->SetPosition({passage.entrance, 4.68f});
+  auto* health = player->GetComponent<PlayerHealth>();
+  auto* sight = sentry->GetComponent<EnemyMovement>();
+  bool seen = false;
+  int healthAtTheEnd = -1;
+  for (int frame = 0; frame < 60 * 8 && health->isPlayerAlive && healthAtTheEnd < 0; ++frame) {
+    game.Step();
+    seen = seen || sight->isChasing;
+    if (player->Position().x > passage.end) healthAtTheEnd = health->currentHealth;
+  }
+  EXPECT_TRUE(seen) << passage.sentry << " never saw the ninja";
+  if (healthAtTheEnd < 0) healthAtTheEnd = health->currentHealth;
+  EXPECT_LT(healthAtTheEnd, 100) << "the ninja rushed past " << passage.sentry << " unhurt";
+}
+
+INSTANTIATE_TEST_SUITE_P(Level6, Level6PassageTest,
+                         testing::Values(Passage{"Granary Sentry", 45.0f, 67.0f},
+                                         Passage{"Arcade Sentry West", 97.0f, 129.0f}),
+                         [](const testing::TestParamInfo<Passage>& info) {
+                           std::string name = info.param.sentry;
+                           name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace kb
