@@ -31,26 +31,39 @@ SDL_Surface* DecodeRgba(const std::string& file, std::string& error) {
 
 bool decodeOnLoad = false;
 
-// The size a PNG declares in its header, read without decoding the image. False for a
-// file that is not a PNG (it is then decoded at once, as any image SDL_image reads).
-bool ReadPngSize(const std::string& file, int& width, int& height) {
+// The largest image a sheet may have on either side: beyond what any renderer takes as
+// one texture, and a header that claims more is broken (decoding it would ask for
+// gigabytes before finding out).
+constexpr std::uint32_t kLargestImageSide = 16384;
+
+enum class PngHeader { NotPng, Sized, Unusable };
+
+// The size a PNG declares in its header, read without decoding the image. NotPng for a
+// file that is not a PNG (it is then decoded at once, as any image SDL_image reads);
+// Unusable, with the reason in `error`, for a PNG that declares no pixels or more than
+// a sheet may have.
+PngHeader ReadPngSize(const std::string& file, int& width, int& height, std::string& error) {
   unsigned char head[24];
   std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return false;
+  if (!f) return PngHeader::NotPng;
   const size_t n = std::fread(head, 1, sizeof head, f);
   std::fclose(f);
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (n != sizeof head || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+  if (n != sizeof head || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
+    return PngHeader::NotPng;
   auto big = [&](int at) {
     return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) | (std::uint32_t{head[at + 2]} << 8) |
            std::uint32_t{head[at + 3]};
   };
   const std::uint32_t w = big(16), h = big(20);
-  constexpr std::uint32_t kLargest = 16384;
-  if (w == 0 || h == 0 || w > kLargest || h > kLargest) return false;
+  if (w == 0 || h == 0 || w > kLargestImageSide || h > kLargestImageSide) {
+    error = file + ": the image's header says " + std::to_string(w) + "x" + std::to_string(h) + " pixels; a sheet is 1x1 to " +
+            std::to_string(kLargestImageSide) + "x" + std::to_string(kLargestImageSide);
+    return PngHeader::Unusable;
+  }
   width = static_cast<int>(w);
   height = static_cast<int>(h);
-  return true;
+  return PngHeader::Sized;
 }
 
 }  // namespace
@@ -60,7 +73,13 @@ void SpriteSheet::DecodeImagesOnLoad(bool on) { decodeOnLoad = on; }
 bool SpriteSheet::OpenImage(Engine& engine, const std::string& imagePath, std::string& error) {
   imageFile_ = engine.assets().Resolve(imagePath, &error);
   if (imageFile_.empty()) return false;
-  if (!decodeOnLoad && ReadPngSize(imageFile_, imageWidth, imageHeight)) return true;
+  switch (ReadPngSize(imageFile_, imageWidth, imageHeight, error)) {
+    case PngHeader::Unusable: return false;
+    case PngHeader::Sized:
+      if (!decodeOnLoad) return true;
+      break;
+    case PngHeader::NotPng: break;
+  }
   surface_ = DecodeRgba(imageFile_, error);
   if (!surface_) return false;
   imageWidth = surface_->w;

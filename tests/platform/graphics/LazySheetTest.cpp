@@ -5,10 +5,14 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdint>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/app/ContentCheck.h"
@@ -102,6 +106,58 @@ TEST_F(LazySheetTest, CopiesOfADrawnSheetAreMadeFromItsTextureNotItsFileAgain) {
   game->graphics->Render();
   EXPECT_FALSE(game.log().ContainsError("pickups.png")) << "the image was read again for a copy";
   EXPECT_GE(game->graphics->Stats().renderers, 1);
+}
+
+std::uint32_t Crc32(const char* data, size_t size) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= static_cast<unsigned char>(data[i]);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+long PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// A PNG whose header claims an enormous (or empty) picture, its checksum right, so the
+// decoder believes it: the sheet is refused from the header alone, in play and in the
+// check, instead of reserving gigabytes for pixels the file does not hold.
+TEST_F(LazySheetTest, AHeaderClaimingAnImpossibleSizeIsRefusedWithoutDecoding) {
+  struct Case {
+    std::uint32_t width, height;
+    const char* says;
+  };
+  const Case cases[] = {{20000, 20000, "20000x20000 pixels"}, {16, 20000, "16x20000 pixels"}, {0, 67, "0x67 pixels"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    std::ifstream in(content.File("sprites/pickups.png"), std::ios::binary);
+    std::vector<char> bytes(std::istreambuf_iterator<char>(in), {});
+    const auto put = [&](size_t at, std::uint32_t v) {
+      for (int k = 0; k < 4; ++k) bytes[at + static_cast<size_t>(k)] = static_cast<char>(v >> (24 - 8 * k));
+    };
+    put(16, c.width);
+    put(20, c.height);
+    put(29, Crc32(bytes.data() + 12, 17));  // the chunk's type and data
+    std::ofstream(content.File("sprites/broken.png"), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+    const long peakBefore = PeakKilobytes();
+    {
+      test::TestGame game{test::TestGameOptions{.contentDir = content.path()}};
+      std::string error;
+      EXPECT_FALSE(game->assets().Get<SpriteSheet>("sprites/broken.json", &error));
+      EXPECT_NE(error.find("broken.png: the image's header says " + std::string(c.says)), std::string::npos) << error;
+    }
+    std::vector<std::string> problems;
+    EXPECT_FALSE(CheckContent(content.path(), problems));
+    bool named = false;
+    for (const std::string& p : problems) named = named || p.find(std::string("broken.png: the image's header says ") + c.says) != std::string::npos;
+    EXPECT_TRUE(named) << testing::PrintToString(problems);
+    EXPECT_LT(PeakKilobytes() - peakBefore, 200 * 1024) << "memory was reserved for the claimed pixels";
+  }
 }
 
 }  // namespace
