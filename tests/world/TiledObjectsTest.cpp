@@ -101,6 +101,10 @@ TEST(TiledObjects, AnUnknownTemplateOrFieldIsAProblemNamingMapLayerAndObject) {
        "tiled/objects.tmx: layer 'Objects', object 1 'Pit Guard'"},
       {"property that names no field", "EnemyMovement.distanceLeft", "distanceLeft",
        "object 1 'Pit Guard': property 'distanceLeft' is not a field"},
+      {"coordinate out of range", "x=\"160\" y=\"96\"", "x=\"160\" y=\"1e39\"",
+       "tiled/objects.tmx: layer 'Objects', object 2 'Coin': field \"y\": expected a number"},
+      {"point of a polygon", "x=\"224\" y=\"96\" width=\"64\" height=\"64\"", "x=\"224\" y=\"96\" width=\"64\" height=\"-1e39\"",
+       "tiled/objects.tmx: layer 'Objects', object 3 'Shrine Area': field \"height\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -111,7 +115,10 @@ TEST(TiledObjects, AnUnknownTemplateOrFieldIsAProblemNamingMapLayerAndObject) {
     Place(game, map);
     std::string seen;
     for (const LogLine& l : game.log().Lines()) seen += l.text + "\n";
-    EXPECT_TRUE(game.log().ContainsError(c.expected)) << seen;
+    // Fields of the wrong kind are the map's own problems, read with it.
+    bool found = game.log().ContainsError(c.expected);
+    for (const std::string& p : map->problems) found = found || p.find(c.expected) != std::string::npos, seen += p + "\n";
+    EXPECT_TRUE(found) << seen;
     // The other objects are placed all the same.
     EXPECT_NE(game.Find("Shrine Area"), nullptr);
   }

@@ -357,6 +357,10 @@ struct Parser {
     }
     obj.id = IntOf(o, "id", 0, 0);
     obj.name = StringOf(o, "name");
+    // A wrong field names the object it belongs to, as Tiled lists it.
+    const std::string layerPlace = place;
+    place = layerPlace + (layerPlace.empty() ? "" : ", ") + "object " + std::to_string(obj.id) +
+            (obj.name.empty() ? "" : " '" + obj.name + "'");
     obj.type = StringOf(o, "type");
     if (obj.type.empty()) obj.type = StringOf(o, "class");
     obj.x = FloatOf(o, "x");
@@ -389,6 +393,7 @@ struct Parser {
     } else if (BoolOf(o, "ellipse", false)) {
       obj.shape = TiledShape::Ellipse;
     }
+    place = layerPlace;
     return obj;
   }
 
