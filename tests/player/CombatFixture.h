@@ -11,38 +11,30 @@
 #include "platform/core/Log.h"
 #include "platform/graphics/Animator.h"
 #include "platform/graphics/ParticleEffect.h"
-#include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsBody.h"
+#include "player/NinjaFixture.h"
 #include "player/PlayerAttacking.h"
 #include "player/PlayerHealth.h"
 #include "player/PlayerMovement.h"
 #include "player/PlayerThrowSuriken.h"
-#include "support/TestGame.h"
 
 namespace kb::test {
 
-class CombatFixture {
+class CombatFixture : public NinjaFixture {
  public:
   /// `extraEntities`: more scene entities (JSON objects separated by commas).
   /// `playerOverrides`: the "overrides" object of the ninja, if any.
   explicit CombatFixture(const std::string& extraEntities = "", const std::string& playerOverrides = "{}",
                          const std::string& dataDir = "")
-      : game(TestGameOptions{.dataDir = dataDir}) {
-    std::string scene = R"({"entities": [
+      : NinjaFixture(dataDir) {
+    player = LoadNinjaScene(R"(
       {"name": "Main Camera", "position": [0, 2], "components": [{"type": "Camera", "orthographicSize": 6}]},
       {"name": "Audio", "components": [{"type": "AudioManager",
          "sfx": [null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null],
          "katanaSFX": ["./Swing"]}],
        "children": [{"name": "Swing", "components": [{"type": "AudioSource", "clip": "sounds/sword_swing_0.wav"}]}]},
-      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [{"template": "templates/status_ui.json"}]},
-      {"name": "Ground", "layer": "Ground", "position": [0, -0.5],
-       "components": [{"type": "BoxCollider", "size": [200, 1]}]},
-      {"template": "templates/player.json", "position": [0, 0.68], "overrides": )" +
-                        playerOverrides + "}";
-    if (!extraEntities.empty()) scene += "," + extraEntities;
-    scene += "]}";
-    game.LoadScene(scene);
-    player = game.Find("Player");
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [{"template": "templates/status_ui.json"}]},)",
+                            "Ground", 200, playerOverrides, extraEntities);
     attacking = player->GetComponent<PlayerAttacking>();
     throwing = player->GetComponent<PlayerThrowSuriken>();
     health = player->GetComponent<PlayerHealth>();
@@ -63,15 +55,6 @@ class CombatFixture {
     return out;
   }
 
-  void Key(KeyCode key, bool down) { game->input->QueueEvent(InputEvent::Key(key, down)); }
-  /// Presses and releases a key over two frames.
-  void Tap(KeyCode key) {
-    Key(key, true);
-    Step();
-    Key(key, false);
-    Step();
-  }
-  void Step(int frames = 1) { game.Step(frames); }
   /// Turns the ninja to face right (+1) or left (-1) without moving it.
   void Face(float sign) { player->SetLocalScale({sign, 1.0f, 0.0f}); }
   template <class T>
@@ -80,7 +63,6 @@ class CombatFixture {
     return e ? e->GetComponent<T>() : nullptr;
   }
 
-  TestGame game;
   Entity* player = nullptr;
   PlayerAttacking* attacking = nullptr;
   PlayerThrowSuriken* throwing = nullptr;

@@ -8,12 +8,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
+#include <memory>
 
-#include "platform/app/Options.h"
-#include "platform/app/Services.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "GameWindow.h"
 #include "platform/core/SdlEventListener.h"
 #include "platform/graphics/Graphics.h"
 
@@ -22,21 +19,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s CONTENT_DIR DATA_DIR WIDTH HEIGHT\n", argv[0]);
     return 2;
   }
-  kb::Log::SetStderrInfo(false);
-  kb::EngineConfig config;
-  config.contentDir = argv[1];
-  config.dataDir = argv[2];
-  config.headless = false;
-  config.seed = 1;
-  kb::Engine engine(config);
   kb::Options options;
-  options.headless = false;
   options.width = std::atoi(argv[3]);
   options.height = std::atoi(argv[4]);
-  if (!kb::InstallServices(engine, options) || !engine.graphics) {
-    std::fprintf(stderr, "no window: %s\n", SDL_GetError());
-    return 3;
-  }
+  const std::unique_ptr<kb::Engine> game = kb::probe::OpenGameWindow(argv[1], argv[2], options);
+  if (!game) return 3;
+  kb::Engine& engine = *game;
   kb::Graphics& g = *engine.graphics;
   auto settle = [&](const char* name) {
     // Let the window system answer, as frames of the game would.

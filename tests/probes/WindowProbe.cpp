@@ -11,15 +11,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "GameWindow.h"
 #include "MallocCounter.h"
-#include "platform/app/Options.h"
 #include "platform/core/SdlEventListener.h"
-#include "platform/app/Services.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/input/InputSystem.h"
 
@@ -29,19 +27,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int warmup = std::atoi(argv[4]), counted = std::atoi(argv[5]);
-  kb::Log::SetStderrInfo(false);
-  kb::EngineConfig config;
-  config.contentDir = argv[1];
-  config.dataDir = argv[2];
-  config.headless = false;
-  config.seed = 1;
-  kb::Engine engine(config);
-  kb::Options options;
-  options.headless = false;
-  if (!kb::InstallServices(engine, options) || !engine.graphics) {
-    std::fprintf(stderr, "no window: %s\n", SDL_GetError());
-    return 3;
-  }
+  const std::unique_ptr<kb::Engine> game = kb::probe::OpenGameWindow(argv[1], argv[2]);
+  if (!game) return 3;
+  kb::Engine& engine = *game;
   if (!engine.LoadSceneNow(argv[3])) {
     std::fprintf(stderr, "cannot load the scene %s\n", argv[3]);
     return 4;

@@ -3,15 +3,13 @@
 // gives back the window the player had, with the view filling it, every time.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/TestGame.h"
+#include "support/VirtualDisplay.h"
 
 namespace kb {
 namespace {
@@ -22,23 +20,16 @@ struct Step {
 };
 
 TEST(Fullscreen, LeavingAndEnteringAgainRestoresTheWholeViewWithoutAWindowManager) {
-  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+  if (!test::HasVirtualDisplay())
     GTEST_SKIP() << "xvfb-run is not installed, so no virtual display can be started (tools/setup.sh installs it)";
   test::TempDir data;
   // SDL's X11 start-up leaves a D-Bus buffer behind for the process: the sanitized build's
   // leak check is told so, as for the fuzzer.
-  const std::string command = "env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER SDL_AUDIODRIVER=dummy "
-                              "LSAN_OPTIONS=suppressions=" KB_TESTS_DIR "/lsan.supp xvfb-run -a -s "
-                              "'-screen 0 1920x1080x24' '" KB_FULLSCREEN_PROBE "' '" KB_CONTENT_DIR "' '" +
-                              data.path() + "' 1280 720 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  const int status = pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  const test::ProgramRun run =
+      test::RunOnVirtualDisplay("1920x1080x24", "SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" KB_TESTS_DIR "/lsan.supp",
+                                KB_FULLSCREEN_PROBE, {KB_CONTENT_DIR, data.path(), "1280", "720"});
+  const std::string& output = run.output;
+  ASSERT_TRUE(run.exitedWithZero) << output;
 
   std::vector<Step> steps;
   std::istringstream lines(output);

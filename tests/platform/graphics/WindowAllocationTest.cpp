@@ -6,14 +6,13 @@
 // sprite: SDL's own, not ours to remove) may allocate; the test names what they do.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 
 #include "support/TestGame.h"
+#include "support/VirtualDisplay.h"
 
 namespace kb {
 namespace {
@@ -22,24 +21,16 @@ TEST(WindowAllocation, ASteadyWindowedFrameOfLevel1AllocatesNothingOutsideTheX11
 #ifndef KB_WINDOW_PROBE
   GTEST_SKIP() << "built with the address sanitizer, which owns malloc: the count at malloc needs a plain build";
 #else
-  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+  if (!test::HasVirtualDisplay())
     GTEST_SKIP() << "xvfb-run is not installed, so no virtual display can be started (tools/setup.sh installs it)";
   test::TempDir data;
   constexpr int kFrames = 300;
   // Ten seconds of warm-up: the level's opening (title card, fade) is over and every
-  // texture, text line and queue has been made. The tests run with the dummy video
-  // driver; a real window needs it unset.
-  const std::string command = "env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER xvfb-run -a -s '-screen 0 1280x720x24' '" KB_WINDOW_PROBE
-                              "' '" KB_CONTENT_DIR "' '" + data.path() + "' 'Level 1' 600 " + std::to_string(kFrames) +
-                              " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  const int status = pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  // texture, text line and queue has been made.
+  const test::ProgramRun run = test::RunOnVirtualDisplay(
+      "1280x720x24", "", KB_WINDOW_PROBE, {KB_CONTENT_DIR, data.path(), "Level 1", "600", std::to_string(kFrames)});
+  const std::string& output = run.output;
+  ASSERT_TRUE(run.exitedWithZero) << output;
 
   std::istringstream lines(output);
   std::string word;
