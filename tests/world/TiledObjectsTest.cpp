@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "enemies/EnemyMovement.h"
 #include "platform/core/Log.h"
@@ -18,26 +16,15 @@
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PolygonCollider.h"
 #include "world/WindSlowing.h"
+#include "support/TestData.h"
 #include "support/TestGame.h"
 
 namespace kb {
 namespace {
 
-bool ReadData(const std::string& path, std::string& out, std::string& error) {
-  std::ifstream in(std::string(KB_TESTS_DIR) + "/data/" + path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open";
-    return false;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
-}
-
 std::shared_ptr<TiledMap> MapFrom(const std::string& path, const std::string& replace = {}, const std::string& with = {}) {
   auto read = [&](const std::string& p, std::string& out, std::string& error) {
-    if (!ReadData(p, out, error)) return false;
+    if (!test::ReadTestData(p, out, error)) return false;
     if (p == path && !replace.empty()) {
       const size_t at = out.find(replace);
       EXPECT_NE(at, std::string::npos) << replace;
@@ -59,6 +46,31 @@ TiledObjects& Place(test::TestGame& game, std::shared_ptr<TiledMap> map, Vec2 at
   auto& ref = *objects;
   level.Attach(std::move(objects), HookMaskOf<TiledObjects>());
   return ref;
+}
+
+// A map file with one piece of its text swapped for another, which makes a problem.
+struct BrokenMap {
+  const char* what;
+  std::string replace, with, expected;
+};
+
+// Whether a problem the map reported when it was read counts as well as one of placing.
+enum class ReadWithTheMap { kNo, kToo };
+
+// Places the map at `path`, broken as `c` says: the log (or, if `read` says so, the map's
+// own problems) has the problem `c` expects.
+void PlaceExpectingProblem(test::TestGame& game, const std::string& path, const BrokenMap& c,
+                           ReadWithTheMap read = ReadWithTheMap::kNo) {
+  auto map = MapFrom(path, c.replace, c.with);
+  ASSERT_TRUE(map);
+  game.log().Clear();
+  Place(game, map);
+  std::string seen;
+  for (const LogLine& l : game.log().Lines()) seen += l.text + "\n";
+  bool found = game.log().ContainsError(c.expected);
+  if (read == ReadWithTheMap::kToo)
+    for (const std::string& p : map->problems) found = found || p.find(c.expected) != std::string::npos, seen += p + "\n";
+  EXPECT_TRUE(found) << seen;
 }
 
 TEST(TiledObjects, TheObjectLayerPlacesAnEnemyACoinAndATriggerAreaWhereTheyStand) {
@@ -90,11 +102,7 @@ TEST(TiledObjects, TheObjectLayerPlacesAnEnemyACoinAndATriggerAreaWhereTheyStand
 }
 
 TEST(TiledObjects, AnUnknownTemplateOrFieldIsAProblemNamingMapLayerAndObject) {
-  struct Case {
-    const char* what;
-    std::string replace, with, expected;
-  };
-  const Case cases[] = {
+  const BrokenMap cases[] = {
       {"unknown template", "type=\"pickup_coin\"", "type=\"pickup_gem\"",
        "tiled/objects.tmx: layer 'Objects', object 2 'Coin': no template templates/pickup_gem.json"},
       {"unknown field", "EnemyMovement.distanceLeft", "EnemyMovement.distanceSideways",
@@ -106,19 +114,11 @@ TEST(TiledObjects, AnUnknownTemplateOrFieldIsAProblemNamingMapLayerAndObject) {
       {"point of a polygon", "x=\"224\" y=\"96\" width=\"64\" height=\"64\"", "x=\"224\" y=\"96\" width=\"64\" height=\"-1e39\"",
        "tiled/objects.tmx: layer 'Objects', object 3 'Shrine Area': field \"height\""},
   };
-  for (const Case& c : cases) {
+  for (const BrokenMap& c : cases) {
     SCOPED_TRACE(c.what);
     test::TestGame game;
-    auto map = MapFrom("tiled/objects.tmx", c.replace, c.with);
-    ASSERT_TRUE(map);
-    game.log().Clear();
-    Place(game, map);
-    std::string seen;
-    for (const LogLine& l : game.log().Lines()) seen += l.text + "\n";
     // Fields of the wrong kind are the map's own problems, read with it.
-    bool found = game.log().ContainsError(c.expected);
-    for (const std::string& p : map->problems) found = found || p.find(c.expected) != std::string::npos, seen += p + "\n";
-    EXPECT_TRUE(found) << seen;
+    ASSERT_NO_FATAL_FAILURE(PlaceExpectingProblem(game, "tiled/objects.tmx", c, ReadWithTheMap::kToo));
     // The other objects are placed all the same.
     EXPECT_NE(game.Find("Shrine Area"), nullptr);
   }
@@ -213,11 +213,7 @@ TEST(TiledObjects, ABodyLandsOnACollidersOutlineAsDrawn) {
 }
 
 TEST(TiledObjects, AShapeThatMakesNoOutlineIsAProblemNamingMapLayerAndObject) {
-  struct Case {
-    const char* what;
-    std::string replace, with, expected;
-  };
-  const Case cases[] = {
+  const BrokenMap cases[] = {
       {"crossing edges", "0,0 64,0 64,-64 32,-64 32,-32 0,-32", "0,0 64,-64 64,0 0,-32",
        "tiled/shapes.tmx: layer 'Shapes', object 1 'Rock': the polygon makes no area: its edges cross each other"},
       {"two points", "0,0 640,0 640,256 320,256 320,128 0,128", "0,0 640,0",
@@ -231,17 +227,11 @@ TEST(TiledObjects, AShapeThatMakesNoOutlineIsAProblemNamingMapLayerAndObject) {
       {"a flat ellipse", "width=\"32\" height=\"32\"", "width=\"32\" height=\"0\"",
        "object 6 'Boulder': the ellipse has no area"},
   };
-  for (const Case& c : cases) {
+  for (const BrokenMap& c : cases) {
     SCOPED_TRACE(c.what);
     test::TestGame game;
     game->CreateEntity("Camera").AddComponent<CameraConfiner>();
-    auto map = MapFrom("tiled/shapes.tmx", c.replace, c.with);
-    ASSERT_TRUE(map);
-    game.log().Clear();
-    Place(game, map);
-    std::string seen;
-    for (const LogLine& l : game.log().Lines()) seen += l.text + "\n";
-    EXPECT_TRUE(game.log().ContainsError(c.expected)) << seen;
+    ASSERT_NO_FATAL_FAILURE(PlaceExpectingProblem(game, "tiled/shapes.tmx", c));
     EXPECT_NE(game.Find("Headwind"), nullptr);  // the rest of the layer is placed
     game.Step();
   }

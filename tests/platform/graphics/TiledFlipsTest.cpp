@@ -43,30 +43,56 @@ int Matching(SDL_Surface* shot, int cellX, int cellY, SDL_Surface* image, int sx
   return same;
 }
 
-TEST(TiledFlips, EachFlippedCellShowsItsTileTurnedAsInTheEditor) {
-  test::TestGame game{test::TestGameOptions{.contentDir = std::string(KB_TESTS_DIR) + "/data", .services = false}};
+// A software window of 640 x 360 over a black background, for texel-exact pictures.
+Graphics& SoftwareWindow(test::TestGame& game) {
   GraphicsOptions options;
   options.width = 640;
   options.height = 360;
   auto& graphics = static_cast<Graphics&>(game->AddService(std::make_unique<Graphics>(game.engine(), options)));
   game->CreateEntity("Cam").AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+  return graphics;
+}
+
+// An entity "Level" at `at` that draws `map`, given before the map component is created,
+// as a scene gives it.
+Entity& DrawMap(test::TestGame& game, std::shared_ptr<TiledMap> map, Vec2 at = {}) {
+  Entity& level = game->CreateEntity("Level");
+  level.SetLocalPosition(at);
+  auto tiles = std::make_unique<TileMap>();
+  tiles->map = std::move(map);
+  level.Attach(std::move(tiles), HookMaskOf<TileMap>());
+  return level;
+}
+
+// What the window shows now, as ABGR texels.
+SDL_Surface* Screenshot(Graphics& graphics) {
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_ABGR8888);
+  SDL_RenderReadPixels(graphics.sdlRenderer(), nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch);
+  return shot;
+}
+
+// A picture of tests/data as ABGR texels; null when it cannot be read.
+SDL_Surface* LoadPicture(const std::string& path) {
+  SDL_Surface* loaded = IMG_Load((std::string(KB_TESTS_DIR) + "/data/" + path).c_str());
+  if (!loaded) return nullptr;
+  SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(loaded);
+  return picture;
+}
+
+TEST(TiledFlips, EachFlippedCellShowsItsTileTurnedAsInTheEditor) {
+  test::TestGame game{test::TestGameOptions{.contentDir = std::string(KB_TESTS_DIR) + "/data", .services = false}};
+  Graphics& graphics = SoftwareWindow(game);
   std::string error;
   auto map = TiledMap::LoadAsset(game.engine(), "tiled/small_csv.tmx", error);
   ASSERT_TRUE(map) << error;
   // The map's top-left corner at the window's: the view is 20 x 11.25 units around 0.
-  Entity& level = game->CreateEntity("Level");
-  level.SetLocalPosition({-10.0f, 5.625f - 4.0f});
-  auto tiles = std::make_unique<TileMap>();
-  tiles->map = map;  // before it is created, as a scene sets it
-  level.Attach(std::move(tiles), HookMaskOf<TileMap>());
+  DrawMap(game, map, {-10.0f, 5.625f - 4.0f});
   game.Step();
   graphics.Render();
-  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_ABGR8888);
-  SDL_RenderReadPixels(graphics.sdlRenderer(), nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch);
-  SDL_Surface* loaded = IMG_Load((std::string(KB_TESTS_DIR) + "/data/tiled/tiles.png").c_str());
-  ASSERT_NE(loaded, nullptr);
-  SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(loaded);
+  SDL_Surface* shot = Screenshot(graphics);
+  SDL_Surface* image = LoadPicture("tiled/tiles.png");
+  ASSERT_NE(image, nullptr);
 
   const TiledLayer& ground = map->layers.at(0);
   int flippedCells = 0;
@@ -111,10 +137,7 @@ TEST(TiledFlips, ATilesetWithAMissingImageIsAProblemWithItsPlace) {
   std::string error;
   auto map = TiledMap::LoadAsset(game.engine(), "tiled/broken_image.tmx", error);
   ASSERT_TRUE(map) << error;
-  Entity& level = game->CreateEntity("Level");
-  auto tiles = std::make_unique<TileMap>();
-  tiles->map = map;
-  level.Attach(std::move(tiles), HookMaskOf<TileMap>());
+  DrawMap(game, map);
   EXPECT_TRUE(game.log().ContainsError("entity 'Level', component 'TileMap': tileset 'lost': "));
   EXPECT_TRUE(game.log().ContainsError("gone.png"));
   game.Step();
@@ -132,27 +155,16 @@ namespace {
 // tall tile lies on its side, 48 wide and 32 high, still from the cell's bottom-left.
 TEST(TiledFlips, TilesThatAreNotSquareTurnAsInTheEditor) {
   test::TestGame game{test::TestGameOptions{.contentDir = std::string(KB_TESTS_DIR) + "/data", .services = false}};
-  GraphicsOptions options;
-  options.width = 640;
-  options.height = 360;
-  auto& graphics = static_cast<Graphics&>(game->AddService(std::make_unique<Graphics>(game.engine(), options)));
-  game->CreateEntity("Cam").AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+  Graphics& graphics = SoftwareWindow(game);
   std::string error;
   auto map = TiledMap::LoadAsset(game.engine(), "tiled/flips_tall.tmx", error);
   ASSERT_TRUE(map) << error;
-  Entity& level = game->CreateEntity("Level");
-  level.SetLocalPosition({-10.0f, 5.625f - static_cast<float>(map->height)});
-  auto tiles = std::make_unique<TileMap>();
-  tiles->map = map;
-  level.Attach(std::move(tiles), HookMaskOf<TileMap>());
+  DrawMap(game, map, {-10.0f, 5.625f - static_cast<float>(map->height)});
   game.Step();
   graphics.Render();
-  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_ABGR8888);
-  SDL_RenderReadPixels(graphics.sdlRenderer(), nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch);
-  SDL_Surface* loaded = IMG_Load((std::string(KB_TESTS_DIR) + "/data/tiled/flips_tall_tiled.png").c_str());
-  ASSERT_NE(loaded, nullptr);
-  SDL_Surface* editor = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(loaded);
+  SDL_Surface* shot = Screenshot(graphics);
+  SDL_Surface* editor = LoadPicture("tiled/flips_tall_tiled.png");
+  ASSERT_NE(editor, nullptr);
   ASSERT_EQ(editor->w, 256);
   ASSERT_EQ(editor->h, 224);
 

@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/graphics/TiledMap.h"
 #include "platform/physics/PhysicsFixture.h"
 #include "platform/physics/TileMapCollider.h"
+#include "support/TestData.h"
 
 namespace kb::test {
 namespace {
@@ -22,15 +21,7 @@ struct Files {
       out = it->second;
       return true;
     }
-    std::ifstream in(std::string(KB_TESTS_DIR) + "/data/" + path, std::ios::binary);
-    if (!in) {
-      error = path + ": cannot open";
-      return false;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
+    return ReadTestData(path, out, error);
   }
 };
 
