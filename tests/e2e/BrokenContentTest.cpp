@@ -15,17 +15,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Template.h"
+#include "support/TestData.h"
 #include "support/TestGame.h"
 
 namespace kb {
 namespace {
 
-nlohmann::json ReadJson(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return nlohmann::json::parse(text.str());
-}
+using test::ReadJson;
 
 // Every component object in an entity tree (templates included by reference are not
 // expanded: they are mutated through their own files below).

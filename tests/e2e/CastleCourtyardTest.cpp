@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "e2e/KeyLevelFixture.h"
 #include "enemies/EnemyHealth.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/InputSystem.h"
@@ -25,15 +26,9 @@
 namespace kb {
 namespace {
 
-class CastleCourtyardTest : public ::testing::Test {
+class CastleCourtyardTest : public test::KeyLevelFixture {
  protected:
-  void SetUp() override {
-    Key::playerHaveKey = false;
-    EnemyControllerUI::enemiesQuantity = 0;
-    ASSERT_TRUE(game->LoadSceneNow("Level 10"));
-  }
-  void TearDown() override { Key::playerHaveKey = false; }
-  test::TestGame game{test::TestGameOptions{.seed = 10}};
+  CastleCourtyardTest() : KeyLevelFixture("Level 10", 10) {}
 };
 
 TEST_F(CastleCourtyardTest, TheRecordedRunBeatsTheGeneralFromTheHayAndLeavesThroughTheKeyGate) {

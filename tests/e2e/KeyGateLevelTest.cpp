@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "e2e/KeyLevelFixture.h"
 #include "enemies/EnemyHealth.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsBody.h"
@@ -18,15 +19,9 @@
 namespace kb {
 namespace {
 
-class KeyGateLevelTest : public ::testing::Test {
+class KeyGateLevelTest : public test::KeyLevelFixture {
  protected:
-  void SetUp() override {
-    Key::playerHaveKey = false;
-    EnemyControllerUI::enemiesQuantity = 0;
-    ASSERT_TRUE(game->LoadSceneNow("Level 8"));
-  }
-  void TearDown() override { Key::playerHaveKey = false; }
-  test::TestGame game{test::TestGameOptions{.seed = 8}};
+  KeyGateLevelTest() : KeyLevelFixture("Level 8", 8) {}
 };
 
 TEST_F(KeyGateLevelTest, WithoutTheKeyTheGateHoldsTheNinjaAndSaysWhatItWants) {

@@ -9,23 +9,18 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/TestData.h"
+
 namespace kb {
 namespace {
 
-nlohmann::json ReadJson(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return nlohmann::json::parse(text.str());
-}
+using test::ReadJson;
 
 struct TileNames {
   nlohmann::json tileset;

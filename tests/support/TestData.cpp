@@ -17,4 +17,11 @@ bool ReadTestData(const std::string& path, std::string& out, std::string& error)
   return true;
 }
 
+nlohmann::json ReadJson(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return nlohmann::json::parse(text.str());
+}
+
 }  // namespace kb::test
