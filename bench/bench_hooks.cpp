@@ -10,6 +10,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "RunTimes.h"
 
 namespace {
 
@@ -47,28 +48,13 @@ void BM_RawVirtualCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_RawVirtualCalls)->Arg(10000);
 
-double engineNsPerFrame = 0.0, rawNsPerFrame = 0.0;
-
-// Prints the usual table and keeps the time of each side.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-      const double ns = r.real_accumulated_time * 1e9 / static_cast<double>(r.iterations);
-      if (r.benchmark_name().find("BM_EngineFrameHooks") == 0) engineNsPerFrame = ns;
-      if (r.benchmark_name().find("BM_RawVirtualCalls") == 0) rawNsPerFrame = ns;
-    }
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  kb::bench::RunTimes times;
+  benchmark::RunSpecifiedBenchmarks(&times);
+  const double engineNsPerFrame = times.Ns("BM_EngineFrameHooks"), rawNsPerFrame = times.Ns("BM_RawVirtualCalls");
   if (engineNsPerFrame > 0.0 && rawNsPerFrame > 0.0)
     std::printf("10,000 per-frame hooks: engine frame / raw virtual calls: %.3f (%.2f ns against %.2f ns a component)\n",
                 engineNsPerFrame / rawNsPerFrame, engineNsPerFrame / 10000.0, rawNsPerFrame / 10000.0);

@@ -20,6 +20,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "RunTimes.h"
 
 namespace {
 
@@ -47,21 +48,31 @@ class Prober : public kb::Component {
   }
 };
 
+// An engine on the game's content with the physics service alone.
+std::unique_ptr<kb::Engine> PhysicsOnlyEngine() {
+  kb::Log::SetStderrInfo(false);
+  kb::EngineConfig config;
+  config.contentDir = KB_CONTENT_DIR;
+  auto engine = std::make_unique<kb::Engine>(config);
+  engine->AddService(std::make_unique<kb::PhysicsWorld>(*engine));
+  return engine;
+}
+
+// A floor on the ground layer, its top at 0, `width` wide around `centreX`.
+void AddFloor(kb::Engine& engine, float centreX, float width) {
+  kb::Entity& floor = engine.CreateEntity("Floor");
+  floor.SetPosition({centreX, -0.5f});
+  floor.SetLayer(engine.project().LayerIndex("Ground"));
+  floor.AddComponent<kb::BoxCollider>().SetSize({width, 1.0f});
+}
+
 struct EngineWorld {
   std::unique_ptr<kb::Engine> engine;
   std::vector<Prober*> probers;
   EngineWorld() {
-    kb::Log::SetStderrInfo(false);
-    kb::EngineConfig config;
-    config.contentDir = KB_CONTENT_DIR;
-    engine = std::make_unique<kb::Engine>(config);
-    engine->AddService(std::make_unique<kb::PhysicsWorld>(*engine));
-    const int groundLayer = engine->project().LayerIndex("Ground");
+    engine = PhysicsOnlyEngine();
     const int bodyLayer = engine->project().LayerIndex("Enemy");
-    kb::Entity& floor = engine->CreateEntity("Floor");
-    floor.SetPosition({kColumns * 0.75f, -0.5f});
-    floor.SetLayer(groundLayer);
-    floor.AddComponent<kb::BoxCollider>().SetSize({kColumns * 1.5f + 10.0f, 1.0f});
+    AddFloor(*engine, kColumns * 0.75f, kColumns * 1.5f + 10.0f);
     for (int i = 0; i < kBodies; ++i) {
       kb::Entity& e = engine->CreateEntity("Box");
       e.SetPosition({Spot(i).x, Spot(i).y});
@@ -161,8 +172,6 @@ struct RawWorld {
   }
 };
 
-double engineNsPerStep = 0.0, rawNsPerStep = 0.0;
-
 void BM_EnginePhysicsStep(benchmark::State& state) {
   EngineWorld w;
   for (auto _ : state) w.engine->RunFrame(kStep);
@@ -215,17 +224,9 @@ struct EngineRestingWorld {
   std::unique_ptr<kb::Engine> engine;
   int entered = 0;
   EngineRestingWorld() {
-    kb::Log::SetStderrInfo(false);
-    kb::EngineConfig config;
-    config.contentDir = KB_CONTENT_DIR;
-    engine = std::make_unique<kb::Engine>(config);
-    engine->AddService(std::make_unique<kb::PhysicsWorld>(*engine));
-    const int groundLayer = engine->project().LayerIndex("Ground");
+    engine = PhysicsOnlyEngine();
     const int bodyLayer = engine->project().LayerIndex("Destructible");
-    kb::Entity& floor = engine->CreateEntity("Floor");
-    floor.SetPosition({kRestWidth * 0.5f, -0.5f});
-    floor.SetLayer(groundLayer);
-    floor.AddComponent<kb::BoxCollider>().SetSize({kRestWidth + 10.0f, 1.0f});
+    AddFloor(*engine, kRestWidth * 0.5f, kRestWidth + 10.0f);
     for (int i = 0; i < kCrates; ++i) {
       kb::Entity& e = engine->CreateEntity("Crate");
       e.SetPosition({CrateSpot(i).x, CrateSpot(i).y});
@@ -320,8 +321,6 @@ int AwakeBodies(b2World& world) {
   return awake;
 }
 
-double engineRestingNs = 0.0, rawRestingNs = 0.0;
-
 void BM_EngineRestingStep(benchmark::State& state) {
   EngineRestingWorld w;
   for (auto _ : state) w.engine->RunFrame(kStep);
@@ -340,38 +339,22 @@ void BM_RawRestingStep(benchmark::State& state) {
 }
 BENCHMARK(BM_RawRestingStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Prints the usual table, then the ratio of the two.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-      const double ns = r.real_accumulated_time * 1e9 / static_cast<double>(r.iterations);
-      if (r.benchmark_name().find("BM_EnginePhysicsStep") == 0) engineNsPerStep = ns;
-      if (r.benchmark_name().find("BM_RawBox2DStep") == 0) rawNsPerStep = ns;
-      if (r.benchmark_name().find("BM_EngineRestingStep") == 0) engineRestingNs = ns;
-      if (r.benchmark_name().find("BM_RawRestingStep") == 0) rawRestingNs = ns;
-    }
-  }
-};
+// The overhead of the engine over raw Box2D in one world, when both sides ran.
+void PrintOverhead(const char* world, double engineNs, double rawNs) {
+  if (engineNs <= 0.0 || rawNs <= 0.0) return;
+  const double ratio = engineNs / rawNs;
+  std::printf("%s: engine step / raw Box2D step: %.3f (overhead %.1f %%, limit 30 %%)\n", world, ratio, (ratio - 1.0) * 100.0);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (engineNsPerStep > 0.0 && rawNsPerStep > 0.0) {
-    const double ratio = engineNsPerStep / rawNsPerStep;
-    std::printf("busy world: engine step / raw Box2D step: %.3f (overhead %.1f %%, limit 30 %%)\n", ratio,
-                (ratio - 1.0) * 100.0);
-  }
-  if (engineRestingNs > 0.0 && rawRestingNs > 0.0) {
-    const double ratio = engineRestingNs / rawRestingNs;
-    std::printf("resting world (2,000 sleeping crates, 200 pickups): engine step / raw Box2D step: %.3f (overhead %.1f %%, limit 30 %%)\n",
-                ratio, (ratio - 1.0) * 100.0);
-  }
+  kb::bench::RunTimes times;
+  benchmark::RunSpecifiedBenchmarks(&times);
+  PrintOverhead("busy world", times.Ns("BM_EnginePhysicsStep"), times.Ns("BM_RawBox2DStep"));
+  PrintOverhead("resting world (2,000 sleeping crates, 200 pickups)", times.Ns("BM_EngineRestingStep"),
+                times.Ns("BM_RawRestingStep"));
   benchmark::Shutdown();
   return 0;
 }
