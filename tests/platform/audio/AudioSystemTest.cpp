@@ -87,13 +87,9 @@ TEST(AudioSystemTest, ADeviceOpenedLaterIsTheOnePlayedOnAndIsFreedAfter) {
       {"closed while still opening", true, false},
   };
   for (const Case& c : cases) {
-    TestGameOptions options;
-    options.contentDir = content.dir();
-    options.services = false;
-    auto game = std::make_unique<TestGame>(options);
-    auto service = std::make_unique<AudioSystem>(game->engine(), true, /*openLater=*/true);
-    AudioSystem& audio = *service;
-    game->engine().AddService(std::move(service));
+    AudioSystem* opening = nullptr;
+    auto game = content.MakeGameOpeningLater(opening);
+    AudioSystem& audio = *opening;
     if (c.inBackground) audio.OpenDeviceInBackground();
     if (c.play) {
       ASSERT_TRUE(game->LoadScene(R"({"entities": [{"name": "Bell", "components": [
@@ -119,14 +115,9 @@ TEST(AudioSystemTest, ADeviceThatArrivesLateHoldsNothingUpAndTheLoopsJoinIn) {
   using namespace std::chrono_literals;
   AudioTestContent content;
   WriteToneWav(content.File("sounds/long.wav"), 12.0, 22050, 1, 16);
-  SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
-  TestGameOptions options;
-  options.contentDir = content.dir();
-  options.services = false;
-  auto game = std::make_unique<TestGame>(options);
-  auto service = std::make_unique<AudioSystem>(game->engine(), true, /*openLater=*/true);
-  AudioSystem& audio = *service;
-  game->engine().AddService(std::move(service));
+  AudioSystem* opening = nullptr;
+  auto game = content.MakeGameOpeningLater(opening);
+  AudioSystem& audio = *opening;
   std::promise<void> gate;
   std::once_flag opened;
   auto letItOpen = [&] { std::call_once(opened, [&] { gate.set_value(); }); };

@@ -79,4 +79,16 @@ std::unique_ptr<TestGame> AudioTestContent::MakeGame(bool device) const {
   return game;
 }
 
+std::unique_ptr<TestGame> AudioTestContent::MakeGameOpeningLater(AudioSystem*& audio) const {
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+  TestGameOptions options;
+  options.contentDir = dir();
+  options.services = false;
+  auto game = std::make_unique<TestGame>(options);
+  auto service = std::make_unique<AudioSystem>(game->engine(), true, /*openLater=*/true);
+  audio = service.get();
+  game->engine().AddService(std::move(service));
+  return game;
+}
+
 }  // namespace kb::test

@@ -9,6 +9,10 @@
 
 #include "support/TestGame.h"
 
+namespace kb {
+class AudioSystem;
+}
+
 namespace kb::test {
 
 /// Writes a WAV file of a quiet sine tone: PCM at 8 or 16 bits, or 32-bit float.
@@ -25,6 +29,9 @@ class AudioTestContent {
 
   /// A game on this content; with `device`, the audio service opens the (dummy) device.
   std::unique_ptr<TestGame> MakeGame(bool device) const;
+  /// A game on this content whose audio service (`audio`) opens the (dummy) device only
+  /// when a sound first needs it, or in the background when told to.
+  std::unique_ptr<TestGame> MakeGameOpeningLater(AudioSystem*& audio) const;
 
  private:
   TempDir dir_;
