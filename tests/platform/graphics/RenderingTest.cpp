@@ -13,17 +13,28 @@
 namespace kb {
 namespace {
 
+// The current frame rendered headless, saved as the game saves a screenshot (`name` in
+// the data folder) and read back as ABGR texels; null when any of it fails.
+SDL_Surface* Screenshot(test::TestGame& game, const std::string& name) {
+  const std::string file = game.dataDir() + "/" + name;
+  if (!game->graphics->SaveScreenshot(file)) return nullptr;
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  if (!loaded) return nullptr;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(loaded);
+  return s;
+}
+
+std::uint32_t Texel(SDL_Surface* s, int x, int y) { return static_cast<std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x]; }
+
 // Renders the current frame headless and returns the colour at a world point of a
 // camera at the origin (1280x720: 64 window pixels per unit).
 SDL_Color PixelAt(test::TestGame& game, Vec2 world) {
-  const std::string file = game.dataDir() + "/shot.png";
-  EXPECT_TRUE(game->graphics->SaveScreenshot(file));
-  SDL_Surface* loaded = IMG_Load(file.c_str());
-  EXPECT_NE(loaded, nullptr);
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(loaded);
+  SDL_Surface* s = Screenshot(game, "shot.png");
+  EXPECT_NE(s, nullptr);
+  if (!s) return {};
   const int x = static_cast<int>(640 + world.x * 64), y = static_cast<int>(360 - world.y * 64);
-  const std::uint32_t p = static_cast<std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
+  const std::uint32_t p = Texel(s, x, y);
   SDL_FreeSurface(s);
   return {static_cast<Uint8>(p & 0xFF), static_cast<Uint8>((p >> 8) & 0xFF), static_cast<Uint8>((p >> 16) & 0xFF), 255};
 }
@@ -194,21 +205,16 @@ TEST(Rendering, ASkyStripFillsATallViewAboveItOnlyWhenAsked) {
                                (fill ? "12" : "0") + R"(, "sortingLayer": "Background"}]}]})"));
     ASSERT_TRUE(game->LastLoadProblems().empty());
     game.Step();
-    const std::string file = game.dataDir() + "/tall.png";
-    ASSERT_TRUE(game->graphics->SaveScreenshot(file));
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    ASSERT_NE(loaded, nullptr);
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
+    SDL_Surface* s = Screenshot(game, "tall.png");
+    ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->h, 1280);
     int magenta = 0;
     for (int y : {2, 100, 250}) {  // all above the strip's top (window row 280)
       for (int x = 0; x < s->w; x += 7) {
-        const std::uint32_t p = static_cast<std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
-        if ((p & 0xFFFFFF) == 0xFF00FF) ++magenta;
+        if ((Texel(s, x, y) & 0xFFFFFF) == 0xFF00FF) ++magenta;
       }
     }
-    const std::uint32_t inStrip = static_cast<std::uint32_t*>(s->pixels)[900 * (s->pitch / 4) + 360];
+    const std::uint32_t inStrip = Texel(s, 360, 900);
     SDL_FreeSurface(s);
     EXPECT_NE(inStrip & 0xFFFFFF, 0xFF00FFu) << "the strip itself is not drawn";
     if (fill) EXPECT_EQ(magenta, 0) << "the camera's colour shows above the sky";

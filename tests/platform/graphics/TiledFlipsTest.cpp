@@ -43,6 +43,17 @@ int Matching(SDL_Surface* shot, int cellX, int cellY, SDL_Surface* image, int sx
   return same;
 }
 
+// A game on tests/data without the platform services: each test adds what it draws with.
+test::TestGameOptions OnTestData() { return {.contentDir = std::string(KB_TESTS_DIR) + "/data", .services = false}; }
+
+// A Tiled map of tests/data, loaded as a scene loads it.
+std::shared_ptr<TiledMap> LoadMap(test::TestGame& game, const std::string& path) {
+  std::string error;
+  auto map = TiledMap::LoadAsset(game.engine(), path, error);
+  EXPECT_TRUE(map) << path << ": " << error;
+  return map;
+}
+
 // A software window of 640 x 360 over a black background, for texel-exact pictures.
 Graphics& SoftwareWindow(test::TestGame& game) {
   GraphicsOptions options;
@@ -64,8 +75,10 @@ Entity& DrawMap(test::TestGame& game, std::shared_ptr<TiledMap> map, Vec2 at = {
   return level;
 }
 
-// What the window shows now, as ABGR texels.
-SDL_Surface* Screenshot(Graphics& graphics) {
+// Runs a frame and draws it: what the window shows, as ABGR texels.
+SDL_Surface* DrawFrame(test::TestGame& game, Graphics& graphics) {
+  game.Step();
+  graphics.Render();
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_ABGR8888);
   SDL_RenderReadPixels(graphics.sdlRenderer(), nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch);
   return shot;
@@ -81,16 +94,13 @@ SDL_Surface* LoadPicture(const std::string& path) {
 }
 
 TEST(TiledFlips, EachFlippedCellShowsItsTileTurnedAsInTheEditor) {
-  test::TestGame game{test::TestGameOptions{.contentDir = std::string(KB_TESTS_DIR) + "/data", .services = false}};
+  test::TestGame game{OnTestData()};
   Graphics& graphics = SoftwareWindow(game);
-  std::string error;
-  auto map = TiledMap::LoadAsset(game.engine(), "tiled/small_csv.tmx", error);
-  ASSERT_TRUE(map) << error;
+  auto map = LoadMap(game, "tiled/small_csv.tmx");
+  ASSERT_TRUE(map);
   // The map's top-left corner at the window's: the view is 20 x 11.25 units around 0.
   DrawMap(game, map, {-10.0f, 5.625f - 4.0f});
-  game.Step();
-  graphics.Render();
-  SDL_Surface* shot = Screenshot(graphics);
+  SDL_Surface* shot = DrawFrame(game, graphics);
   SDL_Surface* image = LoadPicture("tiled/tiles.png");
   ASSERT_NE(image, nullptr);
 
@@ -133,10 +143,9 @@ namespace {
 // A tileset whose image is gone is a problem naming the entity, the component and the
 // tileset; the map still loads and the game goes on.
 TEST(TiledFlips, ATilesetWithAMissingImageIsAProblemWithItsPlace) {
-  test::TestGame game{test::TestGameOptions{.contentDir = std::string(KB_TESTS_DIR) + "/data", .services = false}};
-  std::string error;
-  auto map = TiledMap::LoadAsset(game.engine(), "tiled/broken_image.tmx", error);
-  ASSERT_TRUE(map) << error;
+  test::TestGame game{OnTestData()};
+  auto map = LoadMap(game, "tiled/broken_image.tmx");
+  ASSERT_TRUE(map);
   DrawMap(game, map);
   EXPECT_TRUE(game.log().ContainsError("entity 'Level', component 'TileMap': tileset 'lost': "));
   EXPECT_TRUE(game.log().ContainsError("gone.png"));
@@ -154,15 +163,12 @@ namespace {
 // tests/data/tiled/flips_tall.tmx (from its map rasterizer). Turned about the diagonal, a
 // tall tile lies on its side, 48 wide and 32 high, still from the cell's bottom-left.
 TEST(TiledFlips, TilesThatAreNotSquareTurnAsInTheEditor) {
-  test::TestGame game{test::TestGameOptions{.contentDir = std::string(KB_TESTS_DIR) + "/data", .services = false}};
+  test::TestGame game{OnTestData()};
   Graphics& graphics = SoftwareWindow(game);
-  std::string error;
-  auto map = TiledMap::LoadAsset(game.engine(), "tiled/flips_tall.tmx", error);
-  ASSERT_TRUE(map) << error;
+  auto map = LoadMap(game, "tiled/flips_tall.tmx");
+  ASSERT_TRUE(map);
   DrawMap(game, map, {-10.0f, 5.625f - static_cast<float>(map->height)});
-  game.Step();
-  graphics.Render();
-  SDL_Surface* shot = Screenshot(graphics);
+  SDL_Surface* shot = DrawFrame(game, graphics);
   SDL_Surface* editor = LoadPicture("tiled/flips_tall_tiled.png");
   ASSERT_NE(editor, nullptr);
   ASSERT_EQ(editor->w, 256);
