@@ -116,38 +116,47 @@ struct RawOverlap : b2QueryCallback {
   }
 };
 
+// The floor of a raw world, its top at 0, `width` wide around `centreX`; `fixture` gives
+// all but the shape.
+void RawFloor(b2World& world, float centreX, float width, b2FixtureDef fixture) {
+  b2BodyDef bd;
+  bd.position.Set(centreX, -0.5f);
+  b2PolygonShape floor;
+  floor.SetAsBox(width * 0.5f, 0.5f);
+  fixture.shape = &floor;
+  world.CreateBody(&bd)->CreateFixture(&fixture);
+}
+
+// A dynamic 1 x 1 box that does not turn; `fixture` gives all but the shape.
+b2Body* RawCrate(b2World& world, b2Vec2 at, bool maySleep, b2FixtureDef fixture) {
+  b2BodyDef bd;
+  bd.type = b2_dynamicBody;
+  bd.position = at;
+  bd.fixedRotation = true;
+  bd.allowSleep = maySleep;
+  b2Body* body = world.CreateBody(&bd);
+  b2PolygonShape box;
+  box.SetAsBox(0.5f, 0.5f);
+  fixture.shape = &box;
+  body->CreateFixture(&fixture);
+  return body;
+}
+
 struct RawWorld {
   b2World world{{0.0f, -25.0f}};
   std::vector<b2Body*> bodies;
   std::vector<b2Fixture*> found;
   int hits = 0;
   RawWorld() {
-    b2BodyDef gd;
-    gd.position.Set(kColumns * 0.75f, -0.5f);
-    b2PolygonShape floor;
-    floor.SetAsBox((kColumns * 1.5f + 10.0f) * 0.5f, 0.5f);
-    b2FixtureDef fd;
-    fd.shape = &floor;
-    fd.friction = 0.4f;
-    fd.filter.categoryBits = kGroundBit;
-    world.CreateBody(&gd)->CreateFixture(&fd);
-    b2PolygonShape box;
-    box.SetAsBox(0.5f, 0.5f);
-    for (int i = 0; i < kBodies; ++i) {
-      b2BodyDef bd;
-      bd.type = b2_dynamicBody;
-      bd.position = Spot(i);
-      bd.fixedRotation = true;
-      bd.allowSleep = false;
-      b2Body* b = world.CreateBody(&bd);
-      b2FixtureDef bf;
-      bf.shape = &box;
-      bf.density = 1.0f;
-      bf.friction = 0.4f;
-      bf.filter.categoryBits = kBodyBit;
-      b->CreateFixture(&bf);
-      bodies.push_back(b);
-    }
+    b2FixtureDef floor;
+    floor.friction = 0.4f;
+    floor.filter.categoryBits = kGroundBit;
+    RawFloor(world, kColumns * 0.75f, kColumns * 1.5f + 10.0f, floor);
+    b2FixtureDef box;
+    box.density = 1.0f;
+    box.friction = 0.4f;
+    box.filter.categoryBits = kBodyBit;
+    for (int i = 0; i < kBodies; ++i) bodies.push_back(RawCrate(world, Spot(i), /*maySleep=*/false, box));
     found.reserve(16);
     for (int i = 0; i < 120; ++i) Step();
   }
@@ -263,25 +272,10 @@ struct RawRestingWorld : b2ContactListener {
   }
   RawRestingWorld() {
     world.SetContactListener(this);
-    b2BodyDef gd;
-    gd.position.Set(kRestWidth * 0.5f, -0.5f);
-    b2PolygonShape floor;
-    floor.SetAsBox((kRestWidth + 10.0f) * 0.5f, 0.5f);
-    b2FixtureDef fd;
-    fd.shape = &floor;
-    world.CreateBody(&gd)->CreateFixture(&fd);
-    b2PolygonShape box;
-    box.SetAsBox(0.5f, 0.5f);
-    for (int i = 0; i < kCrates; ++i) {
-      b2BodyDef bd;
-      bd.type = b2_dynamicBody;
-      bd.position = CrateSpot(i);
-      bd.fixedRotation = true;
-      b2FixtureDef bf;
-      bf.shape = &box;
-      bf.density = 1.0f;
-      world.CreateBody(&bd)->CreateFixture(&bf);
-    }
+    RawFloor(world, kRestWidth * 0.5f, kRestWidth + 10.0f, b2FixtureDef{});
+    b2FixtureDef box;
+    box.density = 1.0f;
+    for (int i = 0; i < kCrates; ++i) RawCrate(world, CrateSpot(i), /*maySleep=*/true, box);
     b2PolygonShape pickup;
     pickup.SetAsBox(0.4f, 0.4f);
     for (int i = 0; i < kPickups; ++i) {
