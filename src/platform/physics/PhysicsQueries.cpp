@@ -90,7 +90,10 @@ RaycastHit PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, La
   if (!Finite(origin) || !Finite(direction) || std::isnan(distance)) return result;
   const Vec2 dir = direction.Normalized();
   const float length = Clamp(distance, 0.0f, kMaxRayLength);
-  if (dir.LengthSquared() == 0.0f || length <= 0.0f) {
+  const b2Vec2 from = ToB2(origin), to = ToB2(origin + dir * length);
+  // A ray too short to leave its start in float steps (a tiny distance, or a short one far
+  // from the origin) is no ray either: the broad phase must not walk one of zero length.
+  if (dir.LengthSquared() == 0.0f || length <= 0.0f || (to - from).LengthSquared() <= 0.0f) {
     // No ray to walk: only a shape it starts in can be hit.
     if (Collider* c = FindAtPoint(*impl_, ToB2(origin), mask, triggers)) {
       result.hit = true;
@@ -104,10 +107,10 @@ RaycastHit PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, La
   q.broadPhase = &impl_->world.GetContactManager().m_broadPhase;
   q.mask = mask;
   q.triggers = triggers;
-  q.origin = ToB2(origin);
+  q.origin = from;
   b2RayCastInput input;
-  input.p1 = q.origin;
-  input.p2 = ToB2(origin + dir * length);
+  input.p1 = from;
+  input.p2 = to;
   input.maxFraction = 1.0f;
   q.broadPhase->RayCast(&q, input);
   if (!q.inside)

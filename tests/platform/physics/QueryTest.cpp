@@ -74,6 +74,9 @@ TEST_F(QueryTest, DegenerateRaysNeverCrashAndOnlyHitWhatTheyStartIn) {
       {"nan origin", {nan, 0}, {1, 0}, 10, false},
       {"nan direction", {5, 0}, {nan, 0}, 10, false},
       {"nan distance", {5, 0}, {-1, 0}, nan, false},
+      {"a distance too short to leave the start", {5, 0}, {-1, 0}, 1e-30f, false},
+      {"too short to leave the start, inside", {0.5f, 0}, {1, 0}, 1e-30f, true},
+      {"a short ray far from the origin", {3e8f, 0}, {-1, 0}, 1.0f, false},
   };
   for (const Case& c : cases) {
     const RaycastHit h = world().Raycast(c.origin, c.direction, c.distance, Mask({"Ground"}));
