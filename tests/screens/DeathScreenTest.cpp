@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "player/Checkpoint.h"
 #include "player/PlayerHealth.h"
+#include "screens/LevelWithUi.h"
 #include "support/TestGame.h"
 
 namespace kb {
@@ -15,9 +16,7 @@ namespace {
 
 struct Level {
   explicit Level(const char* scene = "Level 1") {
-    EXPECT_TRUE(game->LoadSceneNow(scene));
-    game.Step();
-    if (Entity* ui = game->FindEntity("In-Game UI", true)) ui->SetActive(true);
+    EXPECT_TRUE(test::LoadLevelShowingUi(game, scene));
     game.Step(20);
     player = game.Find("Player");
     health = player->GetComponent<PlayerHealth>();

@@ -17,6 +17,7 @@
 #include "player/PlayerMovement.h"
 #include "screens/DeathScreenManager.h"
 #include "screens/LevelCompleteManager.h"
+#include "screens/LevelWithUi.h"
 #include "screens/PauseGameManager.h"
 #include "support/TestGame.h"
 
@@ -25,10 +26,7 @@ namespace {
 
 struct Level {
   Level() {
-    EXPECT_TRUE(game->LoadSceneNow("Level 1"));
-    game.Step();
-    // The in-game UI shows once the title card is done; skip the wait.
-    Ui()->SetActive(true);
+    EXPECT_TRUE(test::LoadLevelShowingUi(game, "Level 1"));
     game.Step(20);
     pause = Screen("Pause Screen")->GetComponent<PauseGameManager>();
     death = Screen("Death Screen")->GetComponent<DeathScreenManager>();

@@ -10,6 +10,7 @@
 #include "player/PlayerHealth.h"
 #include "presentation/AudioManager.h"
 #include "progression/PlayerInventory.h"
+#include "screens/LevelWithUi.h"
 #include "screens/PlayerStatusUI.h"
 #include "support/TestGame.h"
 
@@ -18,10 +19,7 @@ namespace {
 
 struct Level {
   Level() {
-    EXPECT_TRUE(game->LoadSceneNow("Level 1"));
-    // The in-game UI shows once the level's title card is done; skip the wait.
-    game.Step();
-    game->FindEntity("In-Game UI", true)->SetActive(true);
+    EXPECT_TRUE(test::LoadLevelShowingUi(game, "Level 1"));
     game.Step();
     status = PlayerStatusUI::instance;
     health = game.Find("Player")->GetComponent<PlayerHealth>();
