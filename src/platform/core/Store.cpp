@@ -1,6 +1,7 @@
 #include "platform/core/Store.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,6 +53,24 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
+// Each process writes its own temp file beside the store, so two copies of the game on one
+// data folder never write into the same half-finished file.
+std::string TempName(const std::string& path) { return path + ".tmp." + std::to_string(::getpid()); }
+
+// A temp file left beside the store by a flush that never finished: the old shared name,
+// or one of a process that is gone (or of this one). A live process's file is its own.
+bool IsStaleTemp(const std::string& storeName, const std::string& name) {
+  const std::string prefix = storeName + ".tmp";
+  if (name == prefix) return true;
+  if (!name.starts_with(prefix + ".")) return false;
+  const std::string digits = name.substr(prefix.size() + 1);
+  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const pid_t pid = static_cast<pid_t>(std::stol(digits));
+  if (pid <= 0) return false;
+  return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
+}
+
 }  // namespace
 
 // ---- transactions ---------------------------------------------------------------------
@@ -84,7 +103,16 @@ void Store::Load() {
   std::error_code ec;
   // A temp file left by a flush that never finished is not the store; drop it (only a
   // file: a folder of that name is not ours to remove).
-  if (fs::is_regular_file(fs::symlink_status(path_ + ".tmp", ec))) fs::remove(path_ + ".tmp", ec);
+  const fs::path parentDir = fs::path(path_).parent_path();
+  const std::string storeName = fs::path(path_).filename().string();
+  for (fs::directory_iterator it(parentDir.empty() ? fs::path(".") : parentDir, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code fileError;
+    if (IsStaleTemp(storeName, name) && fs::is_regular_file(it->symlink_status(fileError)))
+      fs::remove(it->path(), fileError);
+  }
+  ec.clear();
   if (!fs::exists(fs::status(path_, ec))) return;
 
   std::string problem, text, error;
@@ -180,7 +208,7 @@ bool Store::WriteFile() {
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& [key, value] : values_) doc[key] = value;
   const std::string text = doc.dump(2) + "\n";
-  const std::string tmp = path_ + ".tmp";
+  const std::string tmp = TempName(path_);
 
   std::error_code ec;
   const fs::path parent = fs::path(path_).parent_path();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -175,7 +177,27 @@ TEST_P(InterruptedFlushTest, LeavesTheOldFileWhole) {
   EXPECT_EQ(after.GetInt("PlayerCoins", 0), 10);
   EXPECT_FALSE(after.HasKey("PlayerDamage"));
   EXPECT_FALSE(log.ContainsError("unreadable"));
-  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"store.json"}) << "the dead flush's temp file is left";
+}
+
+// Each game flushes through a temp file of its own ("store.json.tmp.<pid>"). Loading drops
+// the temp files of flushes that died (the old shared name, a process that is gone) and
+// leaves a running game's own: a second copy of the game started on the same data folder
+// must not pull the file out from under the first one's save.
+TEST(StoreTest, LoadingRemovesOnlyTheTempFilesOfFlushesThatDied) {
+  test::TempDir dir;
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const pid_t running = ::getppid();  // the test runner's parent outlives this test
+  for (const std::string& name : {std::string("store.json.tmp"), "store.json.tmp." + std::to_string(gone),
+                                  "store.json.tmp." + std::to_string(running), std::string("store.json.tmp.x1"),
+                                  std::string("other.json.tmp")})
+    WriteFile(dir.File(name), "{");
+  Store store(dir.File("store.json"));
+  EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"other.json.tmp", "store.json.tmp." + std::to_string(running),
+                                                          "store.json.tmp.x1"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, InterruptedFlushTest, ::testing::Values(1, 2, 3, 4));
@@ -226,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnwritableCase{"FolderInTheWayOfTheTempFile",
                        [](const test::TempDir& d) {
                          WriteFile(d.File("store.json"), R"({"PlayerCoins": 5})");
-                         fs::create_directory(d.File("store.json.tmp"));
+                         fs::create_directory(d.File("store.json.tmp." + std::to_string(::getpid())));
                          return d.File("store.json");
                        }}),
     [](const auto& info) { return std::string(info.param.name); });

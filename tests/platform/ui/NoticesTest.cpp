@@ -1,6 +1,7 @@
 // Notices to the player: a save that fails tells the player, not only the log.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -18,7 +19,7 @@ TEST(NoticesTest, AFailedSaveShowsANoticeThatFadesAndReturnsOnlyOnceAMinute) {
   EXPECT_EQ(notices->Current(), "");
 
   // A folder where the save's temp file must go: every write fails.
-  std::filesystem::create_directory(game.dataDir() + "/store.json.tmp");
+  std::filesystem::create_directory(game.dataDir() + "/store.json.tmp." + std::to_string(::getpid()));
   game->store().SetInt("PlayerCoins", 3);
   EXPECT_FALSE(game->store().Flush());
   EXPECT_EQ(notices->Current(), Notices::kSaveFailedText);
@@ -34,7 +35,7 @@ TEST(NoticesTest, AFailedSaveShowsANoticeThatFadesAndReturnsOnlyOnceAMinute) {
   EXPECT_EQ(notices->Current(), Notices::kSaveFailedText);
 
   // Once the way is clear the save goes through.
-  std::filesystem::remove(game.dataDir() + "/store.json.tmp");
+  std::filesystem::remove(game.dataDir() + "/store.json.tmp." + std::to_string(::getpid()));
   EXPECT_TRUE(game->store().Flush());
   EXPECT_FALSE(game->store().LastSaveFailed());
 }
