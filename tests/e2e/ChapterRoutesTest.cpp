@@ -31,8 +31,7 @@ class ChapterRoutesTest : public testing::TestWithParam<LevelRoute> {};
 TEST_P(ChapterRoutesTest, TheRecordedRunReachesTheExitAndUnlocksTheNextLevel) {
   const LevelRoute& route = GetParam();
   test::TestGame game{test::TestGameOptions{.seed = route.seed}};
-  ASSERT_TRUE(game->LoadSceneNow(LevelSceneName(route.level)));
-  ASSERT_TRUE(game->input->StartPlayback(std::string(KB_TESTS_DIR) + "/data/" + route.input));
+  ASSERT_TRUE(game.PlayRecording(LevelSceneName(route.level), route.input));
   int completeFrame = 0;
   for (int frame = 1; frame <= route.frames && !completeFrame; ++frame) {
     game.Step();

@@ -70,8 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, SecretNookTest,
 
 TEST(ForestTest, TheTunnelUnderTheBankIsDarkAndTheForestLightAgainBeyondIt) {
   test::TestGame game{test::TestGameOptions{.seed = 2}};
-  ASSERT_TRUE(game->LoadSceneNow("Level 2"));
-  ASSERT_TRUE(game->input->StartPlayback(std::string(KB_TESTS_DIR) + "/data/level2_exit.txt"));
+  ASSERT_TRUE(game.PlayRecording("Level 2", "level2_exit.txt"));
   Light2D* light = game.Find("GLOBAL LIGHT")->GetComponent<Light2D>();
   const float daylight = light->intensity;
   float brightestInTunnel = 0.0f;
@@ -92,8 +91,7 @@ TEST(ForestTest, TheTunnelUnderTheBankIsDarkAndTheForestLightAgainBeyondIt) {
 
 TEST(VillageTest, TheRecordedRunFetchesTheKiteForTomoeAndIsPaidOnceOnTheWayToTheExit) {
   test::TestGame game{test::TestGameOptions{.seed = 3}};
-  ASSERT_TRUE(game->LoadSceneNow("Level 3"));
-  ASSERT_TRUE(game->input->StartPlayback(std::string(KB_TESTS_DIR) + "/data/level3_exit.txt"));
+  ASSERT_TRUE(game.PlayRecording("Level 3", "level3_exit.txt"));
   const auto coins = [&] { return game->store().GetInt(PlayerInventory::CoinsKey, 0); };
   int startedAt = 0, fetchedAt = 0, paidAt = 0, exitAt = 0, coinsBeforePay = 0, coinsAfterPay = 0;
   for (int frame = 1; frame <= 1800 && !exitAt; ++frame) {

@@ -24,8 +24,7 @@ TEST(GatesArenaTest, RecordedRunShutsTheArenaDefeatsTheBossTakesTheKeyAndPassesT
   Key::playerHaveKey = false;
   EnemyControllerUI::enemiesQuantity = 0;
   test::TestGame game{test::TestGameOptions{.seed = 1}};
-  ASSERT_TRUE(game->LoadSceneNow("Gates Sandbox"));
-  ASSERT_TRUE(game->input->StartPlayback(std::string(KB_TESTS_DIR) + "/data/gates_arena.txt"));
+  ASSERT_TRUE(game.PlayRecording("Gates Sandbox", "gates_arena.txt"));
   Ref<Entity> player = game.Find("Player");
   Ref<PlayerMovement> movement(player->GetComponent<PlayerMovement>());
   Ref<ActivateGatesTrigger> arena(game.Find("Arena Entrance")->GetComponent<ActivateGatesTrigger>());
@@ -65,8 +64,7 @@ TEST(GatesArenaTest, RecordedRunShutsTheArenaDefeatsTheBossTakesTheKeyAndPassesT
 
 TEST(GatesArenaTest, RecordedRunDropsThroughALedgeAndRidesTheUpdraft) {
   test::TestGame game{test::TestGameOptions{.seed = 1}};
-  ASSERT_TRUE(game->LoadSceneNow("Gates Sandbox"));
-  ASSERT_TRUE(game->input->StartPlayback(std::string(KB_TESTS_DIR) + "/data/gates_ledges_wind.txt"));
+  ASSERT_TRUE(game.PlayRecording("Gates Sandbox", "gates_ledges_wind.txt"));
   Ref<Entity> player = game.Find("Player");
   const bool trace = std::getenv("KB_TRACE_GATES") != nullptr;
   int onLedgeAt = 0, droppedAt = 0, liftedAt = 0;

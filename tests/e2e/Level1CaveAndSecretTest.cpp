@@ -20,8 +20,7 @@ namespace {
 
 TEST(Level1CaveAndSecretTest, TheCaveDimsTheDaylightAndTheNookShowsItsPanelThenHidesIt) {
   test::TestGame game{test::TestGameOptions{.seed = 7}};
-  ASSERT_TRUE(game->LoadSceneNow("Level 1"));
-  ASSERT_TRUE(game->input->StartPlayback(std::string(KB_TESTS_DIR) + "/data/level1_cave_secret.txt"));
+  ASSERT_TRUE(game.PlayRecording("Level 1", "level1_cave_secret.txt"));
   Ref<Entity> player = game.Find("Player");
   Entity* global = game.Find("GLOBAL LIGHT");
   Entity* panel = game.Find("Secret Canvas")->FindChild("Secret Panel");

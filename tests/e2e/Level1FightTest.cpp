@@ -22,8 +22,7 @@ TEST(Level1FightTest, RecordedFightBreaksTheCrateDefeatsTheSwordsmanAndHitsTheCr
   test::TestGame game{test::TestGameOptions{.seed = 7}};
   // A ninja who comes with three shurikens (the first valley has no bundle to pick up).
   game->store().SetInt(PlayerInventory::ShurikensKey, 3);
-  ASSERT_TRUE(game->LoadSceneNow("Level 1"));
-  ASSERT_TRUE(game->input->StartPlayback(std::string(KB_TESTS_DIR) + "/data/level1_fight.txt"));
+  ASSERT_TRUE(game.PlayRecording("Level 1", "level1_fight.txt"));
   Ref<Entity> player = game.Find("Player");
   Ref<Entity> crate = game.Find("Crate");
   Ref<Entity> guard = game.Find("Pit Guard");

@@ -17,8 +17,7 @@ namespace {
 
 TEST(Level1RouteTest, RecordedRunReachesTheLookout) {
   test::TestGame game{test::TestGameOptions{.seed = 7}};
-  ASSERT_TRUE(game->LoadSceneNow("Level 1"));
-  ASSERT_TRUE(game->input->StartPlayback(std::string(KB_TESTS_DIR) + "/data/level1_route.txt"));
+  ASSERT_TRUE(game.PlayRecording("Level 1", "level1_route.txt"));
   Ref<Entity> player = game.Find("Player");
   Ref<Entity> lookout = game.Find("Lookout");
   ASSERT_TRUE(player && lookout);

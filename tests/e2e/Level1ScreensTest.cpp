@@ -16,8 +16,7 @@ namespace {
 
 struct RecordedRun {
   explicit RecordedRun(const char* file) : game(test::TestGameOptions{.seed = 7}) {
-    EXPECT_TRUE(game->LoadSceneNow("Level 1"));
-    EXPECT_TRUE(game->input->StartPlayback(std::string(KB_TESTS_DIR) + "/data/" + file));
+    EXPECT_TRUE(game.PlayRecording("Level 1", file));
     player = game.Find("Player");
     health = player->GetComponent<PlayerHealth>();
   }

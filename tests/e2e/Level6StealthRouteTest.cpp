@@ -105,8 +105,7 @@ class Level6PassageTest : public testing::TestWithParam<Passage> {};
 TEST_P(Level6PassageTest, ANinjaWhoDoesNotHideIsSeenAndCutInThePassage) {
   const Passage& passage = GetParam();
   test::TestGame game{test::TestGameOptions{.seed = 6}};
-  ASSERT_TRUE(game->LoadSceneNow("Level 6"));
-  ASSERT_TRUE(game->input->StartPlayback(std::string(KB_TESTS_DIR) + "/data/level6_rush.txt"));
+  ASSERT_TRUE(game.PlayRecording("Level 6", "level6_rush.txt"));
   Ref<Entity> player = game.Find("Player");
   Ref<Entity> sentry = game.Find(passage.sentry);
   ASSERT_TRUE(player && sentry);

@@ -19,8 +19,7 @@ namespace {
 
 TEST(MenuToLevelExitTest, TheKeyboardStartsLevel1ThroughTheIntroAndItsExitUnlocksLevel2) {
   test::TestGame game{test::TestGameOptions{.seed = 7}};
-  ASSERT_TRUE(game->LoadSceneNow("Main Menu"));
-  ASSERT_TRUE(game->input->StartPlayback(std::string(KB_TESTS_DIR) + "/data/menu_to_exit.txt"));
+  ASSERT_TRUE(game.PlayRecording("Main Menu", "menu_to_exit.txt"));
   std::vector<std::string> scenes{game->ActiveSceneName()};
   int levelFrame = 0, completeFrame = 0;
   bool screenShown = false, nextLevelOffered = false;

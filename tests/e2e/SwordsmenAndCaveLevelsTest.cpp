@@ -25,8 +25,7 @@ using test::TestGame;
 
 struct RecordedLevel {
   RecordedLevel(const char* scene, const char* input, std::uint64_t seed) : game(test::TestGameOptions{.seed = seed}) {
-    EXPECT_TRUE(game->LoadSceneNow(scene));
-    EXPECT_TRUE(game->input->StartPlayback(std::string(KB_TESTS_DIR) + "/data/" + input));
+    EXPECT_TRUE(game.PlayRecording(scene, input));
     game.Step();
   }
   bool Complete() { return game.log().Count("LEVEL COMPLETE") > 0; }

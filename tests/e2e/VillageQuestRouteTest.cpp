@@ -28,8 +28,7 @@ int LineIndex(const LogCapture& log, std::string_view text) {
 
 TEST(VillageQuestRouteTest, RecordedRunFetchesTheCharmAcrossThePit) {
   test::TestGame game{test::TestGameOptions{.seed = 3}};
-  ASSERT_TRUE(game->LoadSceneNow("Village Sandbox"));
-  ASSERT_TRUE(game->input->StartPlayback(std::string(KB_TESTS_DIR) + "/data/village_quest_route.txt"));
+  ASSERT_TRUE(game.PlayRecording("Village Sandbox", "village_quest_route.txt"));
   Ref<Entity> player = game.Find("Player");
   Ref<Entity> farmer = game.Find("Farmer");
   Ref<Entity> charm = game.Find("Lost Charm");
@@ -117,8 +116,7 @@ namespace {
 // they have.
 TEST(VillageQuestRouteTest, TalkingAndHangingFramesAllocateNothing) {
   test::TestGame game{test::TestGameOptions{.seed = 3}};
-  ASSERT_TRUE(game->LoadSceneNow("Village Sandbox"));
-  ASSERT_TRUE(game->input->StartPlayback(std::string(KB_TESTS_DIR) + "/data/village_quest_route.txt"));
+  ASSERT_TRUE(game.PlayRecording("Village Sandbox", "village_quest_route.txt"));
   game.Step(83);  // standing by the weaver, her panel open
   ASSERT_TRUE(game.Find("Dialogue Panel")->activeSelf());
   {

@@ -6,6 +6,7 @@
 
 #include "platform/app/Options.h"
 #include "platform/app/Services.h"
+#include "platform/input/InputSystem.h"
 
 namespace kb::test {
 
@@ -46,6 +47,10 @@ TestGame::TestGame(TestGameOptions options) {
 }
 
 TestGame::~TestGame() { engine_.reset(); }
+
+bool TestGame::PlayRecording(const std::string& scene, const std::string& file) {
+  return engine_->LoadSceneNow(scene) && engine_->input->StartPlayback(std::string(KB_TESTS_DIR) + "/data/" + file);
+}
 
 bool TestGame::LoadScene(const std::string& json) { return engine_->LoadSceneFromText(json); }
 

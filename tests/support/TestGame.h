@@ -48,6 +48,9 @@ class TestGame {
 
   /// Loads a scene from JSON text at once.
   bool LoadScene(const std::string& json);
+  /// Loads a scene of the project by name at once and plays back a recorded input file
+  /// of tests/data (`file` relative to it) from its first frame.
+  bool PlayRecording(const std::string& scene, const std::string& file);
   /// Runs frames of 1/60 s.
   void Step(int frames = 1, float delta = 1.0f / 60.0f) { engine_->RunFrames(frames, delta); }
   /// Runs frames until `seconds` of real time have passed.
