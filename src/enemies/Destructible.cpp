@@ -1,5 +1,6 @@
 #include "enemies/Destructible.h"
 
+#include "enemies/HitPoints.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Template.h"
@@ -31,7 +32,7 @@ void Destructible::OnFirstFrame() {
 void Destructible::GetDamage(int damage) {
   if (AudioManager* audio = AudioManager::instance) audio->PlaySFX(kHitSoundIndex);
   if (PlayerMovement* p = player.Get()) playerFacing = p->entity().localScale().x;
-  health -= damage;
+  health = SubtractHitPoints(health, damage);
   if (PhysicsBody* body = rigidbody2D.Get()) body->SetVelocity({playerFacing * throwForce.x, throwForce.y});
   // A new flash takes over from one still showing, so the colour always comes back.
   if (flash_ != 0) StopRoutine(flash_);

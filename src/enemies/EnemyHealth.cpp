@@ -1,9 +1,7 @@
 #include "enemies/EnemyHealth.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "enemies/EnemyMovement.h"
+#include "enemies/HitPoints.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
@@ -55,10 +53,7 @@ void EnemyHealth::GetDamage(int damage) {
   if (!isEnemyAlive) return;
   if (AudioSource* audio = takeDamageAudio.Get()) audio->Play();
   if (PlayerMovement* p = player.Get()) playerFacing = p->entity().localScale().x;
-  // Health may fall below zero (a 25-point blow on 10 health leaves -15); the sum is
-  // kept inside the integer range so huge or healing values cannot wrap.
-  const long long next = static_cast<long long>(currentHealth) - damage;
-  currentHealth = static_cast<int>(std::clamp<long long>(next, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  currentHealth = SubtractHitPoints(currentHealth, damage);
   PhysicsBody* body = rigidbody2D.Get();
   if (body) body->SetVelocity({playerFacing * throwForce.x, throwForce.y});
   OnTakeDamage.Invoke();

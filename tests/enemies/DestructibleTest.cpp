@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "enemies/Bullet.h"
 #include "enemies/Destructible.h"
 #include "enemies/EnemyHealth.h"
@@ -61,6 +63,21 @@ TEST(DestructibleTest, TwoKillingHitsInOneFramePlayTheBreakTwiceAndLeaveOneBurst
   for (const auto& e : f.game->entities())
     if (e->name() == "Crate Debris" && !e->IsRemoved()) ++bursts;
   EXPECT_EQ(bursts, 1);
+}
+
+// Health may fall below zero and a negative blow heals, but the arithmetic never wraps
+// round: a huge heal leaves the crate standing at the top, two huge blows at the bottom.
+TEST(DestructibleTest, HealthStopsAtTheIntegerLimits) {
+  CombatFixture f(kCrate);
+  Destructible* crate = f.Get<Destructible>("Crate");
+  crate->GetDamage(INT32_MIN);
+  EXPECT_EQ(crate->health, INT32_MAX);
+  EXPECT_FALSE(f.game.Find("Crate")->IsRemoved());
+  crate->GetDamage(INT32_MAX);
+  crate->GetDamage(INT32_MAX);
+  crate->GetDamage(INT32_MAX);
+  EXPECT_EQ(crate->health, INT32_MIN);
+  EXPECT_TRUE(f.game.Find("Crate")->IsRemoved());
 }
 
 struct KnockCase {

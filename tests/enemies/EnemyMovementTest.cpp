@@ -139,6 +139,45 @@ TEST(EnemyMovementTest, AHiddenNinjaIsNotSeen) {
   EXPECT_TRUE(f.Get<EnemyMovement>("Guard")->isChasing);
 }
 
+// The placed enemies look along a line that the ground and walls stop: a ninja behind a
+// wall is not seen, one with the wall behind it is, and things on other layers (a bamboo
+// fence) neither hide it nor count.
+struct SightCase {
+  const char* name;
+  const char* enemyTemplate;
+  const char* obstacle;  // an entity between x = 10 (the enemy) and 13 (the ninja), or none
+  bool seen;
+};
+
+class EnemySightTest : public ::testing::TestWithParam<SightCase> {};
+
+TEST_P(EnemySightTest, TheGroundStopsTheLineOfSight) {
+  const SightCase& c = GetParam();
+  std::string scene = std::string(R"({"template": ")") + c.enemyTemplate + R"(", "name": "Guard", "position": [10, 0.95]})";
+  if (*c.obstacle) scene += std::string(",") + c.obstacle;
+  EnemyFixture f(scene);
+  PlacePlayer(f, {13, 0.68f});
+  f.Step(3);
+  EXPECT_EQ(f.Get<EnemyMovement>("Guard")->isChasing, c.seen);
+}
+
+constexpr const char* kWallBetween = R"({"name": "Wall", "layer": "Ground", "position": [11.5, 1.5],
+    "components": [{"type": "BoxCollider", "size": [0.4, 3]}]})";
+constexpr const char* kWallBehind = R"({"name": "Wall", "layer": "Ground", "position": [14.5, 1.5],
+    "components": [{"type": "BoxCollider", "size": [0.4, 3]}]})";
+constexpr const char* kFenceBetween = R"({"name": "Fence", "layer": "Destructible", "position": [11.5, 1.5],
+    "components": [{"type": "BoxCollider", "size": [0.4, 3]}]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, EnemySightTest,
+    ::testing::Values(SightCase{"SwordsmanInTheOpen", "templates/enemy_swordsman.json", "", true},
+                      SightCase{"SwordsmanBehindAWall", "templates/enemy_swordsman.json", kWallBetween, false},
+                      SightCase{"SwordsmanWallBehindTheNinja", "templates/enemy_swordsman.json", kWallBehind, true},
+                      SightCase{"SwordsmanThroughAFence", "templates/enemy_swordsman.json", kFenceBetween, true},
+                      SightCase{"BossInTheOpen", "templates/enemy_boss.json", "", true},
+                      SightCase{"BossBehindAWall", "templates/enemy_boss.json", kWallBetween, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(EnemyMovementTest, AChaseCancelsThePauseWithoutTurning) {
   EnemyFixture f(Fighter("Guard", {30, 0.7f}, R"("distanceRight": 0.1)"));
   auto* movement = f.Get<EnemyMovement>("Guard");
