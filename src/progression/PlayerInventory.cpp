@@ -10,7 +10,8 @@ namespace kb {
 
 namespace {
 // A saved coin count may stand at the 32-bit limit: more coins stop there instead of
-// wrapping round to a debt.
+// wrapping round to a debt. A bundle of a huge number of shurikens fills the pouch
+// rather than wrapping round to an empty one.
 int AddClamped(int a, long long b) {
   const long long sum = static_cast<long long>(a) + b;
   return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
@@ -43,12 +44,12 @@ bool PlayerInventory::SpendCoins(int amount) {
 
 void PlayerInventory::AddShurikens(int amount) {
   // The clamp applies to the sum: a count above a lowered capacity comes down to it.
-  surikenCurrentQty = std::min(surikenCurrentQty + amount, maxShurikenStorage);
+  surikenCurrentQty = std::min(AddClamped(surikenCurrentQty, amount), maxShurikenStorage);
   SaveInventory();
 }
 
 void PlayerInventory::RemoveShurikens(int amount) {
-  surikenCurrentQty = std::max(surikenCurrentQty - amount, 0);
+  surikenCurrentQty = std::max(AddClamped(surikenCurrentQty, -static_cast<long long>(amount)), 0);
   SaveInventory();
 }
 

@@ -50,13 +50,13 @@ void DeathScreenManager::UpdateCheckpointButtonState() {
 void DeathScreenManager::OnEnable() {
   UpdateCheckpointButtonState();
   engine().SetTimeScale(0.0f);
-  screens::ShowInGameUI(inGameUI, false);
+  cover_.Cover(*this, inGameUI);
   screens::PlayOpeningSound(enableSFX);
   hold_.Take(*this);
 }
 
 void DeathScreenManager::OnDisable() {
-  screens::ShowInGameUI(inGameUI, true);
+  cover_.Uncover(inGameUI);
   hold_.Give(*this);
 }
 

@@ -34,6 +34,7 @@ class DeathScreenManager : public Component {
   void UpdateCheckpointButtonState();
 
   screens::PlayerActionsHold hold_;
+  screens::LevelUiCover cover_;
 };
 
 }  // namespace kb

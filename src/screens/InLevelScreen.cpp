@@ -7,6 +7,7 @@
 #include "platform/input/InputSystem.h"
 #include "screens/DeathScreenManager.h"
 #include "screens/LevelCompleteManager.h"
+#include "screens/StartGameUIController.h"
 
 namespace kb::screens {
 
@@ -32,6 +33,30 @@ void PlayerActionsHold::Give(Component& owner) {
 // way out and is left as it is.
 void ShowInGameUI(const Ref<Entity>& inGameUI, bool shown) {
   if (Entity* ui = inGameUI.Get(); ui && !ui->IsRemoved()) ui->SetActive(shown);
+}
+
+void LevelUiCover::Cover(Component& owner, const Ref<Entity>& inGameUI) {
+  if (!covering_) {
+    covering_ = true;
+    const Entity* ui = inGameUI.Get();
+    uiWasShown_ = ui && ui->activeSelf();
+    card_ = owner.engine().FindFirst<StartGameUIController>();
+    if (StartGameUIController* card = card_.Get()) card->SetCoveredByScreen(true);
+  }
+  ShowInGameUI(inGameUI, false);
+}
+
+void LevelUiCover::Uncover(const Ref<Entity>& inGameUI) {
+  bool leftToCard = false;
+  if (covering_) {
+    covering_ = false;
+    if (StartGameUIController* card = card_.Get()) {
+      card->SetCoveredByScreen(false);
+      leftToCard = card->HoldsInGameUi() && !uiWasShown_;
+    }
+    card_ = nullptr;
+  }
+  if (!leftToCard) ShowInGameUI(inGameUI, true);
 }
 
 void PlayOpeningSound(const Ref<AudioSource>& enableSFX) {

@@ -2,8 +2,9 @@
 // What the three in-level screens (pause, death, level complete) share: opening one
 // freezes the game, hides the in-game UI and holds the player's actions, so the keys and
 // buttons that work the screen (Space, Enter, gamepad south) neither jump nor strike, now
-// or when play resumes; closing it gives the in-game UI and the actions back. Restart,
-// main menu and quit are the same on every screen.
+// or when play resumes; closing it gives the in-game UI and the actions back. A screen
+// opened while the level's title card is still up shows over the level, not over the
+// card's black. Restart, main menu and quit are the same on every screen.
 
 #include <string_view>
 
@@ -14,6 +15,7 @@ namespace kb {
 class AudioSource;
 class Component;
 class Entity;
+class StartGameUIController;
 
 namespace screens {
 
@@ -32,6 +34,21 @@ class PlayerActionsHold {
 };
 
 void ShowInGameUI(const Ref<Entity>& inGameUI, bool shown);
+
+/// What an open screen puts away of the level's own UI, and gives back as it closes: the
+/// in-game UI, and the title card's black and title while the card is still showing.
+/// Closing shows the in-game UI again, except while the title card has yet to bring it
+/// up for the first time: then the card shows it when its time comes.
+class LevelUiCover {
+ public:
+  void Cover(Component& owner, const Ref<Entity>& inGameUI);
+  void Uncover(const Ref<Entity>& inGameUI);
+
+ private:
+  bool covering_ = false;
+  bool uiWasShown_ = false;
+  Ref<StartGameUIController> card_;
+};
 void PlayOpeningSound(const Ref<AudioSource>& enableSFX);
 
 /// Time scale 1, `screen` closed, the active level loaded again (at the end of the frame).

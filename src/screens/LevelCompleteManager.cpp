@@ -29,14 +29,14 @@ void LevelCompleteManager::QuitGame() { screens::QuitGame(*this); }
 
 void LevelCompleteManager::OnEnable() {
   if (Entity* screen = levelCompleteUI.Get()) screen->SetActive(true);
-  screens::ShowInGameUI(inGameUI, false);
+  cover_.Cover(*this, inGameUI);
   screens::PlayOpeningSound(enableSFX);
   engine().SetTimeScale(0.0f);
   hold_.Take(*this);
 }
 
 void LevelCompleteManager::OnDisable() {
-  screens::ShowInGameUI(inGameUI, true);
+  cover_.Uncover(inGameUI);
   hold_.Give(*this);
 }
 

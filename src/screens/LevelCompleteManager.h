@@ -29,6 +29,7 @@ class LevelCompleteManager : public Component {
 
  private:
   screens::PlayerActionsHold hold_;
+  screens::LevelUiCover cover_;
 };
 
 }  // namespace kb

@@ -52,13 +52,13 @@ void PauseGameManager::OnFirstFrame() {
 
 void PauseGameManager::OnEnable() {
   engine().SetTimeScale(0.0f);
-  screens::ShowInGameUI(inGameUI, false);
+  cover_.Cover(*this, inGameUI);
   screens::PlayOpeningSound(enableSFX);
   hold_.Take(*this);
 }
 
 void PauseGameManager::OnDisable() {
-  screens::ShowInGameUI(inGameUI, true);
+  cover_.Uncover(inGameUI);
   hold_.Give(*this);
 }
 

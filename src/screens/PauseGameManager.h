@@ -39,6 +39,7 @@ class PauseGameManager : public Component {
   void OnMainMenuButtonClicked() { LoadMainMenu(); }
 
   screens::PlayerActionsHold hold_;
+  screens::LevelUiCover cover_;
 };
 
 }  // namespace kb

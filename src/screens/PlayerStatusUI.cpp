@@ -31,11 +31,11 @@ namespace {
 // "{0} / {1}" with both numbers in decimal.
 std::string OverText(int value, const std::string& over) { return std::to_string(value) + " / " + over; }
 
-// The bar's maximum always holds a whole value; printed in the shortest form it reads
-// like the integer ("100", not "100.0").
+// The bar's maximum always holds a whole value; printed in the shortest plain form it
+// reads like the integer ("100", not "100.0", and "100000", not "1e+05").
 std::string Shortest(float value) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
   return ec == std::errc() ? std::string(buf, end) : std::to_string(value);
 }
 

@@ -27,11 +27,36 @@ KB_REFLECT(StartGameUIController) {
 void StartGameUIController::OnFirstFrame() {
   if (!blackScreenImage)
     if (Entity* overlay = blackScreenTransition.Get()) blackScreenImage = overlay->GetComponentInChildren<Image>(true);
+  sequenceRunning_ = true;
   StartRoutine(TitleSequence());
 }
 
+// The routine ends with the entity; the in-game UI is then nobody's to wait for.
+void StartGameUIController::OnDisable() { sequenceRunning_ = false; }
+
+void StartGameUIController::SetCoveredByScreen(bool covered) {
+  Entity* overlay = blackScreenTransition.Get();
+  Entity* title = levelTitle.Get();
+  if (overlay && overlay->IsRemoved()) overlay = nullptr;
+  if (title && title->IsRemoved()) title = nullptr;
+  if (covered) {
+    if (screensOver_++ > 0) return;
+    overlayWasActive_ = overlay && overlay->activeSelf();
+    titleWasActive_ = title && title->activeSelf();
+    if (overlay) overlay->SetActive(false);
+    if (title) title->SetActive(false);
+    return;
+  }
+  if (screensOver_ == 0 || --screensOver_ > 0) return;
+  if (overlay) overlay->SetActive(overlayWasActive_);
+  if (title) title->SetActive(titleWasActive_);
+}
+
 Routine StartGameUIController::TitleSequence() {
-  if (Entity* title = levelTitle.Get()) title->SetActive(true);
+  if (screensOver_ > 0)
+    titleWasActive_ = true;  // a screen opened before the card began: the title waits for it
+  else if (Entity* title = levelTitle.Get())
+    title->SetActive(true);
   co_await WaitSeconds(kTitleSeconds);
   startFadeOut = true;
   co_await WaitSeconds(kFadeSeconds);
@@ -41,6 +66,7 @@ Routine StartGameUIController::TitleSequence() {
   if (Entity* title = levelTitle.Get()) engine().Remove(*title);
   blackScreenImage = nullptr;
   co_await WaitSeconds(kControlsDelay);
+  sequenceRunning_ = false;
   if (Entity* ui = inGameUi.Get()) ui->SetActive(true);
 }
 

@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Clamps, ShurikenClampTest,
                                            ShurikenCase{"RemovePastZero", 2, 10, -3, 0},
                                            ShurikenCase{"AddZeroAboveCapacity", 14, 10, 0, 10},
                                            ShurikenCase{"AddWithin", 3, 10, 4, 7},
-                                           ShurikenCase{"RemoveOne", 3, 10, -1, 2}),
+                                           ShurikenCase{"RemoveOne", 3, 10, -1, 2},
+                                           ShurikenCase{"AHugeBundleFillsThePouch", 3, 10, 2147483647, 10}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlayerInventoryTest, EveryChangeIsWrittenThroughAndFlushed) {

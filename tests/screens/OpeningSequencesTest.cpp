@@ -4,7 +4,9 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "player/PlayerHealth.h"
 #include "screens/CutSceneController.h"
+#include "screens/PauseGameManager.h"
 #include "screens/StartGameUIController.h"
 #include "support/TestGame.h"
 
@@ -113,6 +115,73 @@ TEST(StartGameUIControllerTest, Level1OpensWithItsTitleAndHidesItsControlsMeanwh
   EXPECT_TRUE(controls->activeSelf());
   EXPECT_EQ(game->FindPath("Title Card/Black Screen"), nullptr);
 }
+
+// A screen opened while the card is up shows over the level, not over the card's black;
+// closing it brings the card back as it stood (the fade's alpha kept, the title where it
+// was), and the controls still wait for the card's own 6.1 s.
+struct ScreenOverCardCase {
+  const char* name;
+  float pauseAt;  // game seconds into the level; 0: the ninja dies at once instead
+  bool midFade;   // the black has partly faded when the screen opens
+};
+
+class ScreenOverTitleCardTest : public ::testing::TestWithParam<ScreenOverCardCase> {};
+
+TEST_P(ScreenOverTitleCardTest, TheScreenShowsOverTheLevelAndTheCardComesBackAsItStood) {
+  const ScreenOverCardCase& c = GetParam();
+  test::TestGame game;
+  ASSERT_TRUE(game->LoadSceneNow("Level 1"));
+  const double start = game->time().time;
+  Ref<Entity> black = game->FindPath("Title Card/Black Screen");
+  Ref<Entity> title = game->FindPath("Title Card/Level Title");
+  Ref<Entity> controls = game.Find("In-Game UI");
+  ASSERT_TRUE(black && title && controls);
+  const Image* fade = black->GetComponentInChildren<Image>(true);
+  Ref<Entity> screen;
+  if (c.pauseAt > 0.0f) {
+    game.StepSeconds(c.pauseAt);
+    screen = game->FindPath("Screens/Pause Screen");
+    screen->GetComponent<PauseGameManager>()->PauseGame();
+  } else {
+    Entity* player = game.Find("Player");
+    player->SetPosition(game.Find("Checkpoint 1")->Position() + Vec2{0, 0.7f});  // lights it
+    game.Step(3);
+    player->GetComponent<PlayerHealth>()->TakeDamage(100000);
+    game.StepSeconds(2.0f);  // the death animation ends and calls for the death screen
+    screen = game->FindPath("Screens/Death Screen");
+  }
+  game.Step();
+  const float alpha = fade->color.a;
+  EXPECT_EQ(c.midFade, alpha > 0.0f && alpha < 1.0f) << alpha;
+  EXPECT_TRUE(screen->ActiveInHierarchy());
+  EXPECT_FALSE(black->ActiveInHierarchy());
+  EXPECT_FALSE(title->ActiveInHierarchy());
+  EXPECT_FALSE(controls->activeSelf());
+
+  game.StepSeconds(2.0f);  // the screen stays up a while; the card does not move on
+  if (c.pauseAt > 0.0f)
+    screen->GetComponent<PauseGameManager>()->ResumeGame();
+  else
+    game->FindPath("Screens/Death Screen/Panel/Respawn")->GetComponent<Button>()->Click();
+  EXPECT_FALSE(screen->activeSelf());
+  EXPECT_EQ(game->timeScale(), 1.0f);
+  EXPECT_TRUE(black->activeSelf());
+  EXPECT_TRUE(title->activeSelf());
+  EXPECT_EQ(fade->color.a, alpha);
+  game.Step();
+  EXPECT_FALSE(controls->activeSelf()) << "the controls came up before the card was over";
+
+  game.StepSeconds(6.2f - static_cast<float>(game->time().time - start));
+  EXPECT_TRUE(controls->activeSelf());
+  EXPECT_FALSE(black);  // the card ended on its own time
+  EXPECT_FALSE(title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenOverTitleCardTest,
+                         ::testing::Values(ScreenOverCardCase{"PauseOverTheTitle", 1.0f, false},
+                                           ScreenOverCardCase{"PauseMidFade", 3.15f, true},
+                                           ScreenOverCardCase{"DeathOverTheTitle", 0.0f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the intro -----------------------------------------------------------------------
 

@@ -70,6 +70,20 @@ INSTANTIATE_TEST_SUITE_P(
                       HealthCase{"OverkillNeverNegative", 5000, 0, "0 / 100", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The text after a hit prints the bar's maximum, a float: it must still read as the
+// whole number a player who bought many upgrades has earned, never as "1e+05".
+TEST(PlayerStatusUITest, AGreatMaximumHealthReadsAsAWholeNumberAfterAHit) {
+  test::TestGame game;
+  game->store().SetInt("PlayerMaxHealth", 100000);
+  ASSERT_TRUE(test::LoadLevelShowingUi(game, "Level 1"));
+  game.Step();
+  PlayerStatusUI* status = PlayerStatusUI::instance;
+  ASSERT_NE(status, nullptr);
+  PlayerHealth* health = game.Find("Player")->GetComponent<PlayerHealth>();
+  health->TakeDamage(1);
+  EXPECT_EQ(status->healthValueText->GetText(), "99999 / 100000");
+}
+
 TEST(PlayerStatusUITest, AHealPlaysTheSharedHealSound) {
   Level l;
   l.health->TakeDamage(20);
