@@ -29,9 +29,6 @@ KB_REFLECT(AudioSource) {
 }
 
 namespace {
-constexpr float kMinPitch = 0.1f;
-constexpr float kMaxPitch = 3.0f;
-
 std::string Number(float v) {
   std::ostringstream out;
   out << v;

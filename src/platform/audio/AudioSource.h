@@ -31,6 +31,9 @@ struct AudioVoiceId {
 
 class AudioSource : public Component {
  public:
+  /// The pitches a source plays at; values outside are clamped.
+  static constexpr float kMinPitch = 0.1f;
+  static constexpr float kMaxPitch = 3.0f;
   /// The clip Play starts. Changing it takes effect at the next Play (see SetClip).
   std::shared_ptr<AudioClip> clip;
   /// Loudness 0..1 (values outside are clamped). Changes apply to the sounds already

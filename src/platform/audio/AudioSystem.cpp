@@ -19,8 +19,6 @@ namespace kb {
 namespace {
 constexpr double kEndTolerance = 1e-6;  // seconds; frame times summed in float land a hair short
 constexpr double kDrainGrace = 0.25;    // seconds a finished voice may take to leave the mixer
-constexpr float kMinPitch = 0.1f;
-constexpr float kMaxPitch = 3.0f;
 // An effect started while the device was opening still sounds if it began this recently.
 constexpr double kLateEffectSeconds = 0.15;
 // Decoding owed clips stops for the frame after this long.
@@ -31,7 +29,7 @@ float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0
 // Pitches are used in hundredths, the steps clips keep pitched copies in.
 float PlayablePitch(float pitch) {
   if (!std::isfinite(pitch)) return 1.0f;
-  return std::round(std::clamp(pitch, kMinPitch, kMaxPitch) * 100.0f) / 100.0f;
+  return std::round(std::clamp(pitch, AudioSource::kMinPitch, AudioSource::kMaxPitch) * 100.0f) / 100.0f;
 }
 
 AudioSource* SourceOf(ObjectId id) { return dynamic_cast<AudioSource*>(Object::Lookup(id)); }

@@ -67,6 +67,8 @@ struct Color {
   static constexpr Color Black() { return {0, 0, 0, 1}; }
   static constexpr Color Red() { return {1, 0, 0, 1}; }
   static constexpr Color Clear() { return {0, 0, 0, 0}; }
+  /// Channel by channel: a tint applied to a colour.
+  static constexpr Color Multiply(Color p, Color q) { return {p.r * q.r, p.g * q.g, p.b * q.b, p.a * q.a}; }
   static constexpr Color Lerp(Color p, Color q, float t) {
     return {p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t,
             p.a + (q.a - p.a) * t};
@@ -84,6 +86,7 @@ struct Rect {
   float w = 0.0f;
   float h = 0.0f;
 
+  constexpr Vec2 Centre() const { return {x + w * 0.5f, y + h * 0.5f}; }
   constexpr bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
   constexpr bool Overlaps(const Rect& o) const {
     return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;

@@ -13,7 +13,6 @@ KB_REFLECT(TouchStick) {
 }
 
 namespace {
-Vec2 Centre(const Rect& r) { return {r.x + r.w * 0.5f, r.y + r.h * 0.5f}; }
 }  // namespace
 
 void TouchStick::OnCreate() {
@@ -42,12 +41,12 @@ bool TouchStick::Grab(int pointer, Vec2 p) {
       if (zone.w >= base.w) centre.x = Clamp(centre.x, zone.x + hw, zone.x + zone.w - hw);
       if (zone.h >= base.h) centre.y = Clamp(centre.y, zone.y + hh, zone.y + zone.h - hh);
     }
-    b->position = b->position + (centre - Centre(base));
+    b->position = b->position + (centre - base.Centre());
     centre_ = centre;
     Drag(p);
     return true;
   }
-  centre_ = b ? Centre(b->CanvasRect()) : (GetComponent<UiRect>() ? Centre(GetComponent<UiRect>()->CanvasRect()) : p);
+  centre_ = b ? b->CanvasRect().Centre() : (GetComponent<UiRect>() ? GetComponent<UiRect>()->CanvasRect().Centre() : p);
   Drag(p);
   return true;
 }

@@ -27,7 +27,6 @@ constexpr float kFocusGap = 4.0f;        // canvas units around the widget
 constexpr float kLineSpacing = 1.2f;     // line height per font size
 constexpr const char* kDefaultFont = "fonts/DejaVuSans.ttf";
 
-Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 Rect Shrunk(const Rect& r, float factor) {
   const float w = r.w * factor, h = r.h * factor;
@@ -36,10 +35,10 @@ Rect Shrunk(const Rect& r, float factor) {
 
 void AddImage(UiDrawList& out, const UiSystem::Node& n) {
   const Image& image = *n.image;
-  Color color = Multiply(Multiply(image.color, image.StateTint()), n.contentTint);
+  Color color = Color::Multiply(Color::Multiply(image.color, image.StateTint()), n.contentTint);
   Rect rect = n.screen;
   if (n.touchButton && n.touchButton->IsHeld()) {
-    color = Multiply(color, n.touchButton->pressedColor);
+    color = Color::Multiply(color, n.touchButton->pressedColor);
     rect = Shrunk(rect, n.touchButton->pressedScale);
   }
   if (color.a <= 0.0f || rect.w <= 0.0f || rect.h <= 0.0f) return;
@@ -110,7 +109,7 @@ void UiSystem::BuildDrawList() {
     if (n.hidden) continue;
     if (n.image) AddImage(drawList_, n);
     if (n.label && !n.label->text.empty() && n.label->fontSize > 0.0f) {
-      const Color color = Multiply(n.label->color, n.contentTint);
+      const Color color = Color::Multiply(n.label->color, n.contentTint);
       if (color.a <= 0.0f) continue;
       UiDrawCommand c;
       c.kind = UiDrawKind::Text;

@@ -29,7 +29,6 @@ struct Transform {
   Vec2 scale{1.0f, 1.0f};
 };
 
-Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 template <class T>
 T* Enabled(const Entity& e) {
@@ -87,7 +86,7 @@ struct Walker {
     node.hidden = hidden;
     node.contentTint = tint;
     Color childTint = tint;
-    if (node.selectable && !node.selectable->interactable) childTint = Multiply(tint, node.selectable->disabledColor);
+    if (node.selectable && !node.selectable->interactable) childTint = Color::Multiply(tint, node.selectable->disabledColor);
     const int index = static_cast<int>(nodes.size());
     nodes.push_back(node);
     if (node.selectable && !hidden) selectables.push_back(node.selectable);

@@ -32,7 +32,6 @@ bool IsUnder(const Entity& e, const Entity& ancestor) {
   return false;
 }
 
-Vec2 Centre(const Rect& r) { return {r.x + r.w * 0.5f, r.y + r.h * 0.5f}; }
 
 Rect ScreenRectOf(const Selectable& s) {
   const UiRect* r = s.GetComponent<UiRect>();
@@ -171,7 +170,7 @@ void UiSystem::MoveFocus(Vec2 dir) {
   for (Selectable* s : candidates_) {
     if (s == current) continue;
     const Rect to = ScreenRectOf(*s);
-    const Vec2 v = Centre(to) - Centre(from);
+    const Vec2 v = to.Centre() - from.Centre();
     if (Vec2::Dot(v, screenDir) <= 0.5f) continue;  // not in that direction
     // The gap between the facing edges, and how far apart the two are sideways (0 when
     // they overlap): the next row down is the one right below, not the nearest centre.
