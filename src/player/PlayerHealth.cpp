@@ -1,11 +1,16 @@
 #include "player/PlayerHealth.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/graphics/Animator.h"
+#include "platform/graphics/LevelBounds.h"
 #include "platform/graphics/ParticleEffect.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsBody.h"
@@ -22,6 +27,15 @@ namespace kb {
 namespace {
 constexpr int kHazardDamage = 10000000;  // kills from any health
 constexpr int kHealSoundIndex = 4;
+// How far below the level's lowest edge a falling ninja is lost, in units: out of every
+// view by then, the whole body under the bottom of the camera area.
+constexpr float kFallOutDepth = 2.0f;
+
+// Health arithmetic that a huge heal or hit from content cannot overflow.
+int AddHealthSaturating(int health, long long change) {
+  return static_cast<int>(std::clamp<long long>(health + change, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
 }  // namespace
 
 KB_REFLECT(PlayerHealth) {
@@ -45,7 +59,29 @@ void PlayerHealth::OnFirstFrame() {
   capsule_ = GetComponent<CapsuleCollider>();
   audio_ = GetComponent<AudioSource>();
   currentHealth = engine().store().GetInt(PlayerStats::MaxHealthKey, MaxHealth());
+  Rect level;
+  hasLevelBottom_ = FindLevelBounds(engine(), level);
+  levelBottom_ = level.y;
   RefreshHealthDisplay();
+}
+
+void PlayerHealth::OnFrame() {
+  if (isPlayerAlive && hasLevelBottom_ && entity().Position().y < levelBottom_ - kFallOutDepth) FellOutOfLevel();
+}
+
+// Below the level there is nothing left to land on: the fall kills as a hazard does, and
+// even a ninja still blinking from a hit, whose cooldown would only let it fall for ever.
+void PlayerHealth::FellOutOfLevel() {
+  char at[64];
+  std::snprintf(at, sizeof at, "(%.2f, %.2f)", static_cast<double>(entity().Position().x),
+                static_cast<double>(entity().Position().y));
+  Log::Info(std::string("the player fell out of the level at ") + at);
+  if (cooldown_ != 0) {
+    StopRoutine(cooldown_);
+    cooldown_ = 0;
+  }
+  isOnCooldown = false;
+  TakeDamage(kHazardDamage);
 }
 
 // A cooldown whose routine ended with the entity (deactivated) must not leave the player
@@ -72,7 +108,7 @@ void PlayerHealth::TakeDamage(int damageValue) {
     const int index = engine().random().Range(0, static_cast<int>(hurtClips.size()));
     audio->PlayOneShot(hurtClips[static_cast<size_t>(index)]);
   }
-  currentHealth -= damageValue;
+  currentHealth = AddHealthSaturating(currentHealth, -static_cast<long long>(damageValue));
   if (ParticleEffect* blood = damageBloodParticles.Get()) blood->Play();
   if (cooldown_ != 0) StopRoutine(cooldown_);
   cooldown_ = StartRoutine(Cooldown());
@@ -106,7 +142,7 @@ void PlayerHealth::OnTriggerEnter(Collider& other) {
 }
 
 void PlayerHealth::Heal(int healAmount) {
-  currentHealth = std::min(currentHealth + healAmount, MaxHealth());
+  currentHealth = std::min(AddHealthSaturating(currentHealth, healAmount), MaxHealth());
   RefreshHealthDisplay();
   if (AudioManager* audio = AudioManager::instance) audio->PlaySFX(kHealSoundIndex);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The player's hit points: damage with a short invulnerability after each hit, hazards,
-// healing, death (the player freezes where it fell) and the reset to a fresh, living
-// state when it respawns.
+// a fall out of the level, healing, death (the player freezes where it fell) and the
+// reset to a fresh, living state when it respawns.
 
 #include <memory>
 #include <vector>
@@ -41,12 +41,14 @@ class PlayerHealth : public Component {
   void ResetPlayerState();
 
   void OnFirstFrame() override;
+  void OnFrame() override;
   void OnDisable() override;
   void OnTriggerEnter(Collider& other) override;
 
  private:
   Routine Cooldown();
   void Die();
+  void FellOutOfLevel();
   void RefreshHealthDisplay();
   int MaxHealth() const;
 
@@ -57,6 +59,10 @@ class PlayerHealth : public Component {
   Ref<CapsuleCollider> capsule_;
   Ref<AudioSource> audio_;
   RoutineHandle cooldown_ = 0;
+  // The lowest edge of the level (its camera area, tile maps and solid ground), taken on
+  // the first frame; a scene that draws no level has none and nobody falls out of it.
+  bool hasLevelBottom_ = false;
+  float levelBottom_ = 0.0f;
 };
 
 }  // namespace kb

@@ -69,6 +69,9 @@ void StealthHayStack::PlayerLeft(Entity& player) {
   player_.Reset();
   if (!engaged_) return;
   engaged_ = false;
+  // Entering gave the strikes the hay stack's damage whatever else the scene lacked, so
+  // leaving always takes it back, even from a ninja that cannot hide or a button gone.
+  if (PlayerAttacking* attacking = playerAttacking.Get()) attacking->ClearHayStackDamage();
   // Found even behind a closed UI, so that leaving always ends what entering began.
   Entity* button = FindStealthButton(engine(), true);
   if (!button) return;
@@ -77,7 +80,6 @@ void StealthHayStack::PlayerLeft(Entity& player) {
   if (!stealth) return;
   stealth->ExitStealthZone();
   stealth->CloseStealthButton();
-  if (PlayerAttacking* attacking = playerAttacking.Get()) attacking->ClearHayStackDamage();
 }
 
 }  // namespace kb

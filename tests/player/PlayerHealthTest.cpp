@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/audio/AudioSystem.h"
 #include "platform/graphics/Animator.h"
 #include "platform/graphics/ParticleEffect.h"
@@ -115,6 +117,8 @@ TEST(PlayerHealthTest, HealingIsClampedToTheMaximum) {
   f.health->TakeDamage(30);
   f.health->Heal(10);
   EXPECT_EQ(f.health->currentHealth, 80);
+  f.health->Heal(std::numeric_limits<int>::max());  // a shrine set up with a huge amount
+  EXPECT_EQ(f.health->currentHealth, 100);
 }
 
 TEST(PlayerHealthTest, EnteringSpikesKillsButNotDuringTheHurtCooldown) {
@@ -133,6 +137,57 @@ TEST(PlayerHealthTest, EnteringSpikesKillsButNotDuringTheHurtCooldown) {
   EXPECT_FALSE(f.health->isPlayerAlive);
   EXPECT_EQ(f.health->currentHealth, 0);
 }
+
+// A level's bounds, as its camera area draws them: the ground strip spans x -20..20, its
+// top at y 0, and the camera area ends at the strip's bottom.
+const char* kCameraArea = R"({"name": "Camera Area", "components": [
+  {"type": "CameraConfiner", "points": [[-20, -1], [20, -1], [20, 12], [-20, 12]]}]})";
+
+struct FallCase {
+  const char* name;
+  std::string extras;       // scene entities beside the ninja and its ground strip
+  float cooldown;           // > 0: hit just before the fall, with this hurt cooldown
+  bool survives;
+};
+
+class PlayerFallTest : public ::testing::TestWithParam<FallCase> {};
+
+// A ninja who drops past the end of the ground falls out of the level and dies as on a
+// hazard, even while a hit still protects it; ground below the camera area still holds
+// it, and a scene that draws no level lets it fall.
+TEST_P(PlayerFallTest, FallingOutOfTheLevelKills) {
+  const FallCase& c = GetParam();
+  PlayerFixture f(c.extras);
+  if (c.cooldown > 0.0f) {
+    f.health->damageCooldownTime = c.cooldown;
+    f.health->TakeDamage(10);
+  }
+  f.body->SetPosition({24, 2});  // past the right end of the ground
+  for (int frame = 0; frame < 150 && f.health->isPlayerAlive; ++frame) f.Step();
+  EXPECT_EQ(f.health->isPlayerAlive, c.survives);
+  EXPECT_EQ(f.game.log().Contains("the player fell out of the level"), !c.survives);
+  if (c.survives) return;
+  EXPECT_EQ(f.health->currentHealth, 0);
+  EXPECT_EQ(f.body->BodyKind(), BodyType::Static) << "frozen where it was lost";
+  EXPECT_LT(f.player->Position().y, -3.0f) << "out of sight below the camera area first";
+  EXPECT_GT(f.player->Position().y, -4.5f) << "and no later";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayerFallTest,
+    ::testing::Values(
+        FallCase{"BelowTheCameraArea", kCameraArea, 0.0f, false},
+        FallCase{"WhileAHitStillProtects", kCameraArea, 30.0f, false},
+        FallCase{"BelowATileMap",
+                 R"({"name": "Ground Tiles", "position": [-20, -1],
+                     "components": [{"type": "TileMap", "map": "tilemaps/level1.json"}]})",
+                 0.0f, false},
+        FallCase{"OntoALedgeBelowTheCameraArea",
+                 std::string(kCameraArea) + R"(, {"name": "Ledge", "layer": "Ground", "position": [24, -6],
+                     "components": [{"type": "BoxCollider", "size": [4, 1]}]})",
+                 0.0f, true},
+        FallCase{"InASceneWithoutALevel", "", 0.0f, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlayerHealthTest, RespawnResetGivesALivingPlayerAtRestInIdle) {
   PlayerFixture f;

@@ -190,6 +190,19 @@ TEST(StealthTest, AStealthButtonWithoutAButtonIsReportedOnEachEntryAndTheDamageS
   }
 }
 
+// A ninja made without the hiding part still takes the hay stack's damage inside it, and
+// must get its own back on leaving.
+TEST(StealthTest, LeavingGivesTheDamageBackToANinjaThatCannotHide) {
+  StealthGame g;
+  g.game->RemoveComponent(*g.stealth);
+  g.Step();
+  g.MoveTo(kHayX);
+  EXPECT_EQ(g.Strike(), 500);
+  g.MoveTo(kAwayX);
+  EXPECT_EQ(g.attacking->GetPlayerDamage(), 1);
+  EXPECT_FALSE(g.ButtonShown());
+}
+
 TEST(StealthTest, ALevelWithoutTheControlsLeavesHayStacksInert) {
   StealthGame g(StealthScene(R"({"name": "Other Controls"})"));
   g.MoveTo(kHayX);

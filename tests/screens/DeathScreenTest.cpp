@@ -69,6 +69,26 @@ TEST(DeathScreenTest, TheRespawnButtonRevivesThePlayerAtTheCheckpointAndClosesTh
   EXPECT_NEAR(l.player->Position().x, spawn.x, 0.05f) << "the ninja stands where it respawned";
 }
 
+// A ninja who drops off the far end of the valley falls out of the level: it dies there,
+// the death screen opens and its respawn button brings it back at the lit checkpoint.
+TEST(DeathScreenTest, FallingOutOfTheLevelEndsAtTheDeathScreenAndTheRespawnBringsItBack) {
+  Level l;
+  l.LightCheckpoint("Checkpoint 1");
+  const Vec2 spawn = l.game->FindPath("Checkpoint 1/Spawn Point")->Position();
+  l.player->SetPosition({114, 6});  // past the last column of the valley's ground
+  for (int i = 0; i < 300 && !l.DeathScreen()->activeSelf(); ++i) l.game.Step();
+  ASSERT_TRUE(l.DeathScreen()->activeSelf());
+  EXPECT_FALSE(l.health->isPlayerAlive);
+  EXPECT_LT(l.player->Position().y, 0.0f) << "lost below the ground line";
+  ASSERT_TRUE(l.RespawnButton()->activeSelf());
+  l.RespawnButton()->GetComponent<Button>()->Click();
+  l.game.Step(30);
+  EXPECT_TRUE(l.health->isPlayerAlive);
+  EXPECT_EQ(l.health->currentHealth, 100);
+  EXPECT_NEAR(l.player->Position().x, spawn.x, 0.05f);
+  EXPECT_NEAR(l.player->Position().y, spawn.y, 0.6f) << "standing at the checkpoint, not falling again";
+}
+
 // A screen closed by a respawn opens again on the next death, and decides the respawn
 // button anew.
 TEST(DeathScreenTest, DyingTwiceInOneVisitOpensTheScreenAgain) {
