@@ -60,7 +60,7 @@ class PlayerAttacking : public Component {
   int StoredDamage() const;
   void PlayHitParticles();
 
-  Animator* animator_ = nullptr;
+  Ref<Animator> animator_;  // a sibling that may be removed while the ninja lives
   Ref<PlayerHealth> health_;
   std::vector<Collider*> hits_;
   int hayStackDamage_ = 0;

@@ -38,7 +38,7 @@ class PlayerThrowSuriken : public Component {
  private:
   int Stock() const;
 
-  Animator* animator_ = nullptr;
+  Ref<Animator> animator_;  // a sibling that may be removed while the ninja lives
 };
 
 }  // namespace kb

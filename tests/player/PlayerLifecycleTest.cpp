@@ -9,6 +9,8 @@
 #include "platform/graphics/Animator.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "player/PlayerFixture.h"
+#include "player/PlayerThrowSuriken.h"
+#include "progression/PlayerInventory.h"
 
 namespace kb {
 namespace {
@@ -67,11 +69,15 @@ TEST_P(PlayerSiblingRemovalTest, RemovingAPartOthersHoldIsSafe) {
   f.game->RemoveComponent(*part);
   f.Step();
   ASSERT_FALSE(partRef);
-  // Everything that used the part: running, jumping, footsteps, ladders, hurt, death
-  // and the respawn.
+  // Everything that used the part: running, jumping, footsteps, ladders, strikes,
+  // throws, hurt, death and the respawn.
   f.Key(KeyCode::D, true);
   f.Step(10);
   f.Tap(KeyCode::Space);
+  f.Step(10);
+  f.player->GetComponent<PlayerThrowSuriken>()->playerInventory->AddShurikens(1);
+  f.Tap(KeyCode::F);  // a strike and a throw set the looks they had
+  f.Tap(KeyCode::T);
   f.Step(10);
   const Ref<PlayerHealth> health = f.player->GetComponent<PlayerHealth>();
   if (!health) {
