@@ -12,6 +12,13 @@ KB_REFLECT(QuestItem) {
   t.Field("onCollected", &QuestItem::onCollected);
 }
 
+// The quest remembers the fetch across level loads; the item must not invite a second
+// one (it could not pay again anyway). Its collected hook is not run again either.
+void QuestItem::OnFirstFrame() {
+  const QuestManager* registry = QuestManager::Instance.Get();
+  if (registry && registry->IsQuestCompleted(questName)) entity().SetActive(false);
+}
+
 void QuestItem::OnTriggerEnter(Collider& other) {
   QuestManager* registry = QuestManager::Instance.Get();
   if (!registry || !other.entity().CompareTag("Player") || !registry->IsQuestActive(questName)) return;

@@ -1,6 +1,8 @@
 #pragma once
 // The thing to fetch: touched by the player while its quest is on, it completes the
-// quest and goes. Touched before the quest was given, it stays where it is.
+// quest and goes. Touched before the quest was given, it stays where it is. Once its
+// quest is done it has been fetched for the whole run: a restarted or revisited level
+// does not lay it out again.
 
 #include <string>
 
@@ -16,6 +18,7 @@ class QuestItem : public Component {
   /// that stay behind).
   EventHook onCollected;
 
+  void OnFirstFrame() override;
   void OnTriggerEnter(Collider& other) override;
 };
 

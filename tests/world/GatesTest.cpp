@@ -10,6 +10,7 @@
 #include "enemies/EnemyMovement.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/TextLabel.h"
+#include "player/Checkpoint.h"
 #include "player/PlayerFixture.h"
 #include "world/ActivateGatesTrigger.h"
 #include "world/BossLevelManager.h"
@@ -42,6 +43,7 @@ class GatesTest : public ::testing::Test {
   void SetUp() override {
     Key::playerHaveKey = false;
     EnemyControllerUI::enemiesQuantity = 0;
+    Checkpoint::LastCheckpointPosition = {};
   }
   void TearDown() override { SetUp(); }
 };
@@ -203,6 +205,48 @@ TEST_F(GatesTest, ArenaShutsOnceAndClearsAfterTenSecondsWithOneKey) {
   EXPECT_NEAR(p.game.Find("Key")->Position().x, fellAt, 0.5f);  // at the fallen boss
   p.Step(30);
   EXPECT_EQ(KeysIn(p), 1);  // dropped once, though the check repeats every frame
+}
+
+// A ninja who falls in the shut arena and comes back at a checkpoint lit before the gate
+// shut is outside it with no way in: the arena opens and waits again (the boss asleep back
+// at its post, the entrance armed), so walking in shuts it once more. Coming back at a
+// checkpoint lit inside the arena resumes the fight behind the shut gate.
+TEST_F(GatesTest, AFallInTheShutArenaReopensItOnlyForANinjaBackOutside) {
+  struct Case {
+    const char* what;
+    bool litInside;
+    bool reopens;
+  } cases[] = {{"back outside", false, true}, {"back at a checkpoint inside", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::PlayerFixture p(kArena + "," + kCounter);
+    auto* entrance = p.game.Find("Entrance")->GetComponent<ActivateGatesTrigger>();
+    Entity* boss = p.game.Find("Boss");
+    Checkpoint::LastCheckpointPosition = {2.0f, 0.68f, 0.0f};  // lit on the way, outside
+    MoveTo(p, -6);
+    ASSERT_TRUE(entrance->gateClosed);
+    p.movement->SetEnabled(true);
+    boss->SetPosition({-7.5f, 1.0f});  // the woken boss came at the ninja
+    if (c.litInside) Checkpoint::LastCheckpointPosition = {-9.0f, 0.68f, 0.0f};
+    p.health->TakeDamage(10000);
+    p.Step(2);
+    ASSERT_FALSE(p.health->isPlayerAlive);
+    p.health->ReaspawnAtCheckpoint();
+    p.Step(2);
+    EXPECT_EQ(entrance->gateClosed, !c.reopens);
+    EXPECT_EQ(boss->GetComponent<EnemyMovement>()->enabled(), !c.reopens);
+    EXPECT_EQ(p.game.Find("Entrance")->GetComponent<Collider>()->enabled(), c.reopens);
+    if (c.reopens)
+      EXPECT_NEAR(boss->Position().x, -12.0f, 1e-3f);  // back at its post
+    else
+      EXPECT_GT(boss->Position().x, -9.0f);  // still at the ninja
+    EXPECT_EQ(p.game.log().Count("the boss arena opens again: the ninja is back outside it"), c.reopens ? 1 : 0);
+    if (!c.reopens) continue;
+    MoveTo(p, -6);  // in again: the gate shuts and the boss wakes, as the first time
+    EXPECT_TRUE(entrance->gateClosed);
+    EXPECT_TRUE(boss->GetComponent<EnemyMovement>()->enabled());
+    EXPECT_FALSE(p.movement->enabled());
+  }
 }
 
 // A boss cut down in the first seconds is gone before the arena can clear: the key then

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "world/QuestFixture.h"
 
 namespace kb {
@@ -98,6 +101,34 @@ TEST(NPCTest, TheNextButtonBelongsToTheCharacterOnlyWhileThePlayerIsThere) {
   g.game.Find("Giver")->SetActive(false);  // the character goes while talking
   EXPECT_FALSE(g.PanelShown());
   EXPECT_EQ(g.button->OnClick().ListenerCount(), 0u);
+}
+
+// A villager placed in a level that lacks the shared dialogue panel is the level's
+// fault: each reference the panel should satisfy is reported in the level's file, at the
+// villager as the level names it (also deeper in the level's tree), with the template
+// the reference comes from.
+TEST(NPCTest, AVillagerWithoutItsPanelIsReportedInTheLevelAtTheVillagerAsPlaced) {
+  test::TestGame game{test::TestGameOptions{.services = false}};
+  ASSERT_TRUE(game->LoadSceneFromText(R"({"entities": [
+    {"template": "templates/villager.json", "name": "Farmer Genji", "position": [3, 0]},
+    {"name": "Square", "children": [{"template": "templates/villager.json", "name": "Hachi"}]}]})",
+                                      "scenes/bare_village.json"));
+  const auto& problems = game->LastLoadProblems();
+  ASSERT_FALSE(problems.empty());
+  std::set<std::string> villagers, fields;
+  for (const LoadProblem& p : problems) {
+    SCOPED_TRACE(p.Text());
+    EXPECT_EQ(p.file, "scenes/bare_village.json");
+    EXPECT_EQ(p.templateFile, "templates/villager.json");
+    EXPECT_EQ(p.component, "NPC");
+    villagers.insert(p.entity);
+    fields.insert(p.field);
+  }
+  EXPECT_EQ(villagers, (std::set<std::string>{"Farmer Genji", "Square/Hachi"}));
+  EXPECT_EQ(fields, (std::set<std::string>{"dialogueCanvas", "nextDialogueButton", "dialogueText", "nameText"}));
+  EXPECT_TRUE(game.log().ContainsError(
+      "scenes/bare_village.json: entity 'Farmer Genji' (from template templates/villager.json), component 'NPC', "
+      "field 'dialogueCanvas': no entity 'Dialogue Canvas/Dialogue Panel'"));
 }
 
 }  // namespace

@@ -118,6 +118,33 @@ TEST(QuestTest, TheGiversThanksArePaidOnceOverARestartOfTheLevel) {
   EXPECT_EQ(g.game.log().Count("Quest 'Thanks' started."), 1) << "and pays its thanks only once";
 }
 
+// The quest's state decides whether a level loaded again (a restart, a return) lays the
+// item out: once fetched it is gone for the run, and its collected hook does not run
+// again; an item whose quest was never given or is still on stays to be fetched.
+TEST(QuestTest, AReloadedLevelLaysTheItemOutOnlyWhileItsQuestIsNotDone) {
+  struct Case {
+    const char* what;
+    bool given;
+    bool fetched;
+    bool itemBack;
+  } cases[] = {{"never given", false, false, true}, {"given", true, false, true}, {"fetched", true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::QuestGame g;
+    if (c.given) g.quest->StartQuest();
+    if (c.fetched) g.MoveTo(test::kAtItem);
+    ASSERT_EQ(g.Registry().IsQuestCompleted("Lost Charm"), c.fetched);
+    g.game.LoadScene(test::QuestScene(R"(["x"])"));
+    g.game.Step(2);
+    EXPECT_EQ(g.game.Find("Charm")->activeSelf(), c.itemBack);
+    EXPECT_EQ(g.game.log().Count("Quest 'Jingle' started."), c.fetched ? 1 : 0);
+    if (!c.given) continue;
+    g.MoveTo(test::kAtItem);  // a quest still on is completed by the item laid out again
+    EXPECT_TRUE(g.Registry().IsQuestCompleted("Lost Charm"));
+    EXPECT_FALSE(g.game.Find("Charm")->activeSelf());
+  }
+}
+
 TEST(QuestTest, StatesAreLostWhenTheProgramEnds) {
   {
     test::QuestGame g;

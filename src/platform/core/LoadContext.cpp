@@ -1,6 +1,7 @@
 #include "platform/core/LoadContext.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Entity.h"
 #include "platform/core/Log.h"
 
 namespace kb {
@@ -9,6 +10,7 @@ std::string LoadProblem::Text() const {
   std::string text = file;
   std::string place;
   if (!entity.empty()) place += "entity '" + entity + "'";
+  if (!templateFile.empty()) place += std::string(place.empty() ? "" : " ") + "(from template " + templateFile + ")";
   if (!component.empty()) place += std::string(place.empty() ? "" : ", ") + "component '" + component + "'";
   if (!field.empty()) place += std::string(place.empty() ? "" : ", ") + "field '" + field + "'";
   if (!place.empty()) text += ": " + place;
@@ -21,7 +23,7 @@ LoadContext::LoadContext(Engine& engine, std::string file_)
 Assets& LoadContext::assets() const { return engine_->assets(); }
 
 void LoadContext::Error(const std::string& message) {
-  LoadProblem p{file, entityPath, component, field, message};
+  LoadProblem p{file, entityPath, component, field, message, templateFile};
   Log::Error(p.Text());
   problems_->push_back(std::move(p));
 }
@@ -30,17 +32,22 @@ void LoadContext::Defer(std::function<void(LoadContext&)> work) {
   deferred_.push_back(Deferred{entityPath, component, field, self, roots, std::move(work)});
 }
 
-void LoadContext::AdoptDeferred(LoadContext& nested, const std::vector<Entity*>& newRoots) {
+void LoadContext::AdoptDeferred(LoadContext& nested, const std::vector<Entity*>& newRoots, std::string templateName) {
+  if (templateName.empty()) templateName = nested.file;
   for (Deferred& d : nested.deferred_) {
     if (d.roots.empty()) d.roots = newRoots;
-    // Keep the nested file name for the place of any problem.
-    const std::string nestedFile = nested.file;
+    // A reference of the template that this scene does not satisfy (a villager placed
+    // without the dialogue panel it names) is the scene's problem: it is reported in this
+    // file, at the entity as placed and named here, naming the template it came from.
     auto work = std::move(d.work);
-    d.work = [nestedFile, work = std::move(work)](LoadContext& c) {
-      const std::string outer = c.file;
-      c.file = nestedFile;
+    d.work = [nestedFile = templateName, work = std::move(work)](LoadContext& c) {
+      const std::string outerTemplate = c.templateFile;
+      const std::string templatePath = c.entityPath;
+      c.templateFile = nestedFile;
+      if (c.self) c.entityPath = c.self->Path();
       work(c);
-      c.file = outer;
+      c.templateFile = outerTemplate;
+      c.entityPath = templatePath;
     };
     deferred_.push_back(std::move(d));
   }

@@ -24,7 +24,11 @@ struct LoadProblem {
   std::string component;
   std::string field;
   std::string message;
-  /// "file: entity 'A/B', component 'C', field 'f': message".
+  /// The template whose data the problem lies in, when the entity is a copy of it placed
+  /// in `file` (a reference of the template that the scene around it does not satisfy).
+  std::string templateFile;
+  /// "file: entity 'A/B', component 'C', field 'f': message", with " (from template T)"
+  /// after the entity when a placed template copy is at fault.
   std::string Text() const;
 };
 
@@ -40,6 +44,8 @@ class LoadContext {
   std::string entityPath;
   std::string component;
   std::string field;
+  /// Set while a placed template's references are resolved in the scene that placed it.
+  std::string templateFile;
   Entity* self = nullptr;
   /// Where entity paths are looked up: the scene's root entities, or a template
   /// instance's root. Paths that are not found there are looked up in the whole scene.
@@ -55,8 +61,10 @@ class LoadContext {
   /// Runs every deferred step (the loaders call this once everything is created).
   void RunDeferred();
   /// Takes over the deferred steps of a nested load (a template inside a scene); those
-  /// that had no lookup roots get `roots`.
-  void AdoptDeferred(LoadContext& nested, const std::vector<Entity*>& roots);
+  /// that had no lookup roots get `roots`. Their problems name this file and the placed
+  /// entity (as the scene calls it), and the template they come from (`templateName`, the
+  /// nested file when empty).
+  void AdoptDeferred(LoadContext& nested, const std::vector<Entity*>& roots, std::string templateName = {});
 
   /// The entity named by `path`: "." is the entity being loaded, ".." its parent, "./A/B"
   /// a descendant of it ("../Sibling" and "../.." work too), "A/B" a path from the roots

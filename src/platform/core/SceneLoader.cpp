@@ -275,7 +275,7 @@ Entity* SceneLoader::LoadEntity(Engine& engine, const nlohmann::json& j, Entity*
     nested.entityPath = parentPath;
     e = LoadEntity(engine, tmpl->root(), parent, nested, depth + 1);
     if (!e) return nullptr;
-    ctx.AdoptDeferred(nested, {e});
+    ctx.AdoptDeferred(nested, {e}, t->get<std::string>());
     ctx.self = e;
     ReadTransformKeys(*e, j, ctx);
     ctx.entityPath = e->Path();
