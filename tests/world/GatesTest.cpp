@@ -8,6 +8,8 @@
 
 #include "enemies/EnemyHealth.h"
 #include "enemies/EnemyMovement.h"
+#include "platform/graphics/Animator.h"
+#include "platform/graphics/SpriteRenderer.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/TextLabel.h"
 #include "player/Checkpoint.h"
@@ -15,6 +17,7 @@
 #include "world/ActivateGatesTrigger.h"
 #include "world/BossLevelManager.h"
 #include "world/EnemyControllerUI.h"
+#include "world/GateChangeLayer.h"
 #include "world/GatesController.h"
 #include "world/Key.h"
 #include "world/SpawnObjects.h"
@@ -26,6 +29,7 @@ namespace {
 const std::string kKeyGate = R"(
   {"name": "Tip Canvas", "components": [{"type": "Canvas"}]},
   {"name": "Key Gate", "position": [6, 1], "components": [
+     {"type": "SpriteRenderer"}, {"type": "Animator", "controller": "animations/key_gate.json"},
      {"type": "BoxCollider", "isTrigger": true, "size": [2, 2]},
      {"type": "GatesController", "blockingMove": "Bars"}]},
   {"name": "Bars", "position": [7.5, 1], "components": [{"type": "BoxCollider", "size": [0.5, 2]}]})";
@@ -77,6 +81,7 @@ TEST_F(GatesTest, KeyGateOpensOnlyWithTheKeyAndAZeroCount) {
     MoveTo(p, 6);
     EXPECT_EQ(gate->isGateOpened, c.opens);
     EXPECT_EQ(Hint(p)->activeSelf(), !c.opens);
+    EXPECT_EQ(p.game.Find("Key Gate")->GetComponent<Animator>()->IsInState("Opening"), c.opens);
     MoveTo(p, 0);
     EXPECT_FALSE(Hint(p)->activeSelf());
   }
@@ -148,6 +153,31 @@ TEST_F(GatesTest, LeavingAnOpenedGateHidesTheHintAndEnteringItShowsNothing) {
   EXPECT_EQ(p.game.Find("Bars"), nullptr);
 }
 
+// A gate is drawn over the ninja while the ninja passes through its area and back behind
+// it once the ninja has left; something else walking through changes nothing.
+TEST_F(GatesTest, AGateIsDrawnOverTheNinjaOnlyWhileTheNinjaPassesThroughIt) {
+  test::PlayerFixture p(R"(
+    {"name": "Gate", "position": [6, 1], "components": [
+       {"type": "SpriteRenderer", "sortingLayer": "Envieromental Objects"},
+       {"type": "BoxCollider", "isTrigger": true, "size": [2, 2]}, {"type": "GateChangeLayer"}]},
+    {"name": "Crate", "position": [20, 3], "components": [
+       {"type": "PhysicsBody", "gravityScale": 0}, {"type": "BoxCollider", "size": [0.5, 0.5]}]})");
+  const auto* gate = p.game.Find("Gate")->GetComponent<SpriteRenderer>();
+  const auto* ninja = p.player->GetComponentInChildren<SpriteRenderer>();
+  ASSERT_NE(ninja, nullptr);
+  const auto layer = [&](const char* name) { return p.game->project().SortingLayerIndex(name); };
+  ASSERT_LT(gate->SortingLayerIndex(), ninja->SortingLayerIndex());
+  p.game.Find("Crate")->GetComponent<PhysicsBody>()->SetPosition({6, 1});
+  p.Step(3);
+  EXPECT_EQ(gate->SortingLayerIndex(), layer("Envieromental Objects"));
+  MoveTo(p, 6);
+  EXPECT_EQ(gate->SortingLayerIndex(), layer("Foreground On Platform"));
+  EXPECT_GT(gate->SortingLayerIndex(), ninja->SortingLayerIndex()) << "the gate must be drawn over the ninja";
+  MoveTo(p, 0);
+  EXPECT_EQ(gate->SortingLayerIndex(), layer("Envieromental Objects"));
+  EXPECT_LT(gate->SortingLayerIndex(), ninja->SortingLayerIndex());
+}
+
 // The whole arena: the entrance shuts the gate once, freezes the ninja and wakes the
 // sleeping enemy; the counter counts down; the arena clears no sooner than ten seconds
 // into the level, drops the key once and opens; an enemy that came later takes the
@@ -179,8 +209,11 @@ TEST_F(GatesTest, ArenaShutsOnceAndClearsAfterTenSecondsWithOneKey) {
   EXPECT_FALSE(boss->enabled());  // asleep until the ninja walks in
   EXPECT_EQ(counter->totalEnemies, 1);
 
+  const auto* gateClip = p.game.Find("Gate")->GetComponent<Animator>();
+  EXPECT_TRUE(gateClip->IsInState("Open"));
   MoveTo(p, -6);
   EXPECT_TRUE(entrance->gateClosed);
+  EXPECT_TRUE(gateClip->IsInState("Closing"));
   EXPECT_TRUE(boss->enabled());
   EXPECT_FALSE(p.movement->enabled());
   EXPECT_FALSE(p.game.Find("Entrance")->GetComponent<Collider>()->enabled());
@@ -199,8 +232,10 @@ TEST_F(GatesTest, ArenaShutsOnceAndClearsAfterTenSecondsWithOneKey) {
   EXPECT_EQ(KeysIn(p), 0);
   p.game.StepSeconds(10.0f - 7.0f - 41.0f / 60.0f - 0.2f);
   EXPECT_EQ(KeysIn(p), 0);
+  EXPECT_TRUE(gateClip->IsInState("Closed"));
   p.game.StepSeconds(0.4f);
   EXPECT_FALSE(entrance->gateClosed);
+  EXPECT_TRUE(gateClip->IsInState("Opening"));
   ASSERT_EQ(KeysIn(p), 1);
   EXPECT_NEAR(p.game.Find("Key")->Position().x, fellAt, 0.5f);  // at the fallen boss
   p.Step(30);
