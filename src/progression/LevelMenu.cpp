@@ -38,9 +38,15 @@ void LevelMenu::OpenLevel(int levelId) {
                "\" in the scene list");
     return;
   }
+  // Opened from the level-complete screen the game is frozen; like restart and the main
+  // menu, a level is never started frozen.
+  engine().SetTimeScale(1.0f);
   engine().LoadScene(scene);
 }
 
-void LevelMenu::StartFirstLevelWithIntro() { engine().LoadScene("Intro"); }
+void LevelMenu::StartFirstLevelWithIntro() {
+  engine().SetTimeScale(1.0f);
+  engine().LoadScene("Intro");
+}
 
 }  // namespace kb

@@ -16,8 +16,9 @@ class LevelMenu : public Component {
  public:
   std::vector<Ref<Button>> buttons;
 
-  /// Loads the scene "Level <levelId>"; a level that is not in the game logs an error
-  /// naming its scene and loads nothing.
+  /// Loads the scene "Level <levelId>" with time running (also when a frozen screen
+  /// asks); a level that is not in the game logs an error naming its scene and loads
+  /// nothing.
   void OpenLevel(int levelId);
   /// Loads the scene "Intro", which goes on to the first level.
   void StartFirstLevelWithIntro();

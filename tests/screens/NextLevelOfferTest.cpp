@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/ui/Button.h"
 #include "support/TestGame.h"
 
 namespace kb {
@@ -43,6 +44,22 @@ TEST(NextLevelOfferTest, TheButtonShowsWhenThereIsANextLevelAndMustOpenThatOne) 
     game.Find("Screen")->SetActive(true);
     EXPECT_EQ(game->FindPath("Screen/Next") != nullptr && game->FindPath("Screen/Next")->activeSelf(), c.shown);
   }
+}
+
+// The level-complete screen froze the game; the level its button opens must not start
+// frozen, with its title card stuck on black for good.
+TEST(NextLevelOfferTest, TheNextLevelStartsWithTimeRunning) {
+  test::TestGame game;
+  ASSERT_TRUE(game->LoadSceneNow("Level 1"));
+  game.Step();
+  game->FindPath("Screens/Level Complete Screen")->SetActive(true);
+  ASSERT_EQ(game->timeScale(), 0.0f);
+  game->FindPath("Screens/Level Complete Screen/Panel/Next Level")->GetComponent<Button>()->Click();
+  game.Step();
+  ASSERT_EQ(game->ActiveSceneName(), "Level 2");
+  EXPECT_EQ(game->timeScale(), 1.0f);
+  game.StepSeconds(6.2f);
+  EXPECT_TRUE(game->FindEntity("In-Game UI", true)->activeSelf()) << "the title card never ended";
 }
 
 }  // namespace
