@@ -52,7 +52,7 @@ void LevelUiCover::Uncover(const Ref<Entity>& inGameUI) {
     covering_ = false;
     if (StartGameUIController* card = card_.Get()) {
       card->SetCoveredByScreen(false);
-      leftToCard = card->HoldsInGameUi() && !uiWasShown_;
+      leftToCard = !uiWasShown_ && card->HoldsInGameUi(inGameUI.Get());
     }
     card_ = nullptr;
   }

@@ -28,9 +28,9 @@ class StartGameUIController : public Component {
   /// open the black screen and the title are put away; when the last one closes they
   /// come back as they were, and the card goes on from where it stood.
   void SetCoveredByScreen(bool covered);
-  /// True while the card has yet to bring up the in-game UI: until then it is the card's
-  /// to show, not a closing screen's.
-  bool HoldsInGameUi() const { return sequenceRunning_; }
+  /// True while the card has yet to bring up `ui` as its in-game UI: until then it is
+  /// the card's to show, not a closing screen's.
+  bool HoldsInGameUi(const Entity* ui) const { return sequenceRunning_ && ui && inGameUi.Get() == ui; }
 
   void OnFirstFrame() override;
   void OnFrame() override;
