@@ -27,6 +27,38 @@ TEST(EnemyAITest, WritesIdleEveryFrameAndNeverTheSceneDataState) {
   EXPECT_EQ(game.Find("Thinker")->GetComponent<EnemyAI>()->target.Get(), game.Find("Player"));
 }
 
+// The state a designer writes is a state's name or the number underneath it; anything
+// else is a problem of the scene, named with its field, and the state stays Idle.
+struct SceneStateCase {
+  const char* name;
+  const char* json;
+  EnemyState state;  // held from creation until the first frame
+  bool problem;
+};
+
+class EnemyAISceneStateTest : public ::testing::TestWithParam<SceneStateCase> {};
+
+TEST_P(EnemyAISceneStateTest, TakesANameOrItsNumber) {
+  const SceneStateCase& c = GetParam();
+  test::TestGame game;
+  game.LoadScene(std::string(R"({"entities": [{"name": "Player", "tag": "Player"},
+      {"name": "Thinker", "components": [{"type": "EnemyAI", "currentState": )") + c.json + "}]}]}");
+  EXPECT_EQ(game.Find("Thinker")->GetComponent<EnemyAI>()->currentState, c.state);
+  int problems = 0;
+  for (const LogLine& line : game.log().Lines())
+    problems += line.level == LogLevel::Error && line.text.find("currentState") != std::string::npos;
+  EXPECT_EQ(problems, c.problem ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, EnemyAISceneStateTest,
+                         ::testing::Values(SceneStateCase{"Name", R"("Attacking")", EnemyState::Attacking, false},
+                                           SceneStateCase{"Number", "2", EnemyState::Chasing, false},
+                                           SceneStateCase{"NumberOfNoState", "9", EnemyState::Idle, true},
+                                           SceneStateCase{"UnknownName", R"("Running")", EnemyState::Idle, true},
+                                           SceneStateCase{"Fraction", "1.5", EnemyState::Idle, true},
+                                           SceneStateCase{"Huge", "18446744073709551615", EnemyState::Idle, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(EnemyAITest, ATransitionChangesTheLineFromTheNextFrameAndABadStateIsSilent) {
   test::TestGame game;
   game.LoadScene(R"({"entities": [{"name": "Player", "tag": "Player"},)" + Thinker("Idle") + "]}");

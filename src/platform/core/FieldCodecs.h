@@ -153,6 +153,17 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         }
       }
     }
+    // The number underneath a named value stands for it too ("bodyType": 0); a number
+    // that names no value is refused like an unknown name.
+    const bool tooLarge = v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX);
+    if (v.is_number_integer() && !tooLarge) {
+      for (const auto& [name, value] : EnumNames<E>::Get()) {
+        if (v.get<std::int64_t>() == static_cast<std::int64_t>(value)) {
+          out = value;
+          return true;
+        }
+      }
+    }
     for (const auto& [name, value] : EnumNames<E>::Get()) known += (known.empty() ? "" : ", ") + std::string(name);
     ctx.Error("expected one of " + known + ", found " + codec_detail::Describe(v));
     return false;
