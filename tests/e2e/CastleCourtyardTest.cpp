@@ -10,6 +10,7 @@
 
 #include "e2e/KeyLevelFixture.h"
 #include "enemies/EnemyHealth.h"
+#include "enemies/EnemyMovement.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsBody.h"
@@ -97,6 +98,42 @@ TEST_F(CastleCourtyardTest, FallingInTheArenaRespawnsInsideItWithTheFightStillOn
   EXPECT_TRUE(game.Find("Arena Entrance")->GetComponent<ActivateGatesTrigger>()->gateClosed);
   ASSERT_NE(game.Find("Boss"), nullptr);
   EXPECT_TRUE(game.Find("Boss")->GetComponent<EnemyHealth>()->isEnemyAlive);
+}
+
+// Cut down just past the entrance, before the lantern inside: the ninja rises at the
+// yard's lantern, outside the shut arena. The arena opens and waits for it again: the
+// general back asleep at his post, the bars down, the castle music back; walking in
+// shuts it once more.
+TEST_F(CastleCourtyardTest, FallingBeforeTheArenasLanternReopensTheArenaForTheNinjaRisingInTheYard) {
+  ASSERT_TRUE(game->input->StartPlayback(std::string(KB_TESTS_DIR) + "/data/level10_exit.txt"));
+  auto* entrance = game.Find("Arena Entrance")->GetComponent<ActivateGatesTrigger>();
+  Entity* player = game.Find("Player");
+  Entity* boss = game.Find("Boss");
+  const Vec2 post = boss->Position();
+  for (int i = 0; i < 1200 && !entrance->gateClosed; ++i) game.Step();
+  ASSERT_TRUE(entrance->gateClosed);
+  ASSERT_LT(player->Position().x, 48.5f) << "the arena's lantern is lit already";
+  player->GetComponent<PlayerHealth>()->TakeDamage(1000);
+  Entity* deathScreen = game->FindPath("Screens/Death Screen");
+  for (int i = 0; i < 600 && !deathScreen->activeSelf(); ++i) game.Step();
+  ASSERT_TRUE(deathScreen->activeSelf());
+  game->FindPath("Screens/Death Screen/Panel/Respawn")->GetComponent<Button>()->Click();
+  game.Step(90);  // the gate's opening clip has run
+  EXPECT_LT(player->Position().x, 40.0f) << "risen in the yard";
+  EXPECT_FALSE(entrance->gateClosed);
+  EXPECT_FALSE(game->FindPath("Arena Gate/Bars")->activeSelf());
+  EXPECT_FALSE(boss->GetComponent<EnemyMovement>()->enabled());
+  EXPECT_NEAR(boss->Position().x, post.x, 0.05f);
+  EXPECT_TRUE(game->FindPath("Audio Manager/Music 0")->GetComponent<AudioSource>()->IsPlaying());
+  EXPECT_FALSE(game->FindPath("Audio Manager/Music 1")->GetComponent<AudioSource>()->IsPlaying());
+
+  player->GetComponent<PhysicsBody>()->SetPosition({47.0f, 4.7f});
+  game.Step(60);
+  EXPECT_TRUE(entrance->gateClosed);
+  EXPECT_TRUE(boss->GetComponent<EnemyMovement>()->enabled());
+  EXPECT_TRUE(game->FindPath("Arena Gate/Bars")->activeSelf());
+  EXPECT_FALSE(game->FindPath("Audio Manager/Music 0")->GetComponent<AudioSource>()->IsPlaying());
+  EXPECT_TRUE(game->FindPath("Audio Manager/Music 1")->GetComponent<AudioSource>()->IsPlaying());
 }
 
 TEST_F(CastleCourtyardTest, AKeyFromAnEarlierLevelDoesNotOpenTheGateWhileTheGeneralStands) {
