@@ -14,6 +14,7 @@
 #include "platform/physics/PhysicsBody.h"
 #include "progression/PlayerInventory.h"
 #include "support/TestGame.h"
+#include "world/NPC.h"
 
 namespace kb {
 namespace {
@@ -114,6 +115,15 @@ TEST(VillageTest, TheRecordedRunFetchesTheKiteForTomoeAndIsPaidOnceOnTheWayToThe
   EXPECT_FALSE(game.Find("Red Kite")->activeSelf());
   EXPECT_EQ(game.log().Count("Quest 'The Red Kite' started."), 1);
   EXPECT_EQ(game.log().Count("Квест выполнен."), 1) << "paid twice";
+
+  // Playing the village again in the same run: the kite was fetched, so it is not up on
+  // the watchtower to be fetched again, and Tomoe speaks of it as done.
+  ASSERT_TRUE(game->LoadSceneNow("Level 3"));
+  game.Step(2);
+  EXPECT_FALSE(game.Find("Red Kite")->activeSelf()) << "the fetched kite is back on the tower";
+  const NPC* tomoe = game.Find("Grandma Tomoe")->GetComponent<NPC>();
+  ASSERT_FALSE(tomoe->dialogues.empty());
+  EXPECT_EQ(tomoe->dialogues.front(), "The red kite! Sora will be so happy.");
 }
 
 }  // namespace
