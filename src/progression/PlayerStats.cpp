@@ -1,9 +1,20 @@
 #include "progression/PlayerStats.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 
 namespace kb {
+
+namespace {
+// Values and prices have no upper limit, but a saved one may stand at the 32-bit limit:
+// it stops there instead of wrapping round to a negative damage or a price that pays.
+int SaturatedStatSum(int value, int step) {
+  return static_cast<int>(std::clamp<long long>(static_cast<long long>(value) + step, INT_MIN, INT_MAX));
+}
+}  // namespace
 
 KB_REFLECT(PlayerStats) {
   t.Field("damage", &PlayerStats::damage);
@@ -43,20 +54,20 @@ void PlayerStats::SaveStats() {
 }
 
 void PlayerStats::IncreaseDamage() {
-  damage += 1;
-  damageUpgradeCost += damageCostIncrease;
+  damage = SaturatedStatSum(damage, 1);
+  damageUpgradeCost = SaturatedStatSum(damageUpgradeCost, damageCostIncrease);
   SaveStats();
 }
 
 void PlayerStats::IncreaseMaxHealth() {
-  maxHealth += 10;
-  healthUpgradeCost += healthCostIncrease;
+  maxHealth = SaturatedStatSum(maxHealth, 10);
+  healthUpgradeCost = SaturatedStatSum(healthUpgradeCost, healthCostIncrease);
   SaveStats();
 }
 
 void PlayerStats::IncreaseSurikenDamage() {
-  surikenDamage += 1;
-  surikenDamageUpgradeCost += surikenDamageCostIncrease;
+  surikenDamage = SaturatedStatSum(surikenDamage, 1);
+  surikenDamageUpgradeCost = SaturatedStatSum(surikenDamageUpgradeCost, surikenDamageCostIncrease);
   SaveStats();
 }
 

@@ -53,6 +53,24 @@ INSTANTIATE_TEST_SUITE_P(
                                 {1, 11, 21, 31}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A save whose values and prices stand at the 32-bit limit: one more upgrade of each
+// kind leaves them there, never wrapped round to a negative damage or price.
+TEST(PlayerStatsTest, UpgradesAtTheSavedLimitStopThere) {
+  test::ProgressionGame g;
+  for (const char* key : {"PlayerDamage", "PlayerMaxHealth", "PlayerSurikenDamage", "PlayerDamageCost",
+                          "PlayerHealthCost", "PlayerSurikenDamageCost"})
+    g.store().SetInt(key, 2147483647);
+  PlayerStats& s = g.Stats();
+  ASSERT_EQ(s.damage, 2147483647);
+  s.IncreaseDamage();
+  s.IncreaseMaxHealth();
+  s.IncreaseSurikenDamage();
+  for (int value : {s.damage, s.maxHealth, s.surikenDamage, s.damageUpgradeCost, s.healthUpgradeCost,
+                    s.surikenDamageUpgradeCost})
+    EXPECT_EQ(value, 2147483647);
+  EXPECT_EQ(g.store().GetInt("PlayerHealthCost", 0), 2147483647);
+}
+
 TEST(PlayerStatsTest, UpgradesPersistAcrossARestartOfTheProgram) {
   test::TempDir data;
   {
