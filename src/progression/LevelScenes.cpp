@@ -56,6 +56,8 @@ const bool kLevelPartsRule = RegisterSceneRule([](const SceneEntry& scene, const
   if (exits.empty()) missing("exit (an entity with FinishingLevel)");
   if (!has("CheckpointManager")) missing("checkpoint manager (an entity with CheckpointManager)");
   if (!has("Checkpoint")) missing("checkpoint (templates/checkpoint.json)");
+  if (!has("PlayerConfiguration"))
+    missing("player configuration (an entity with PlayerConfiguration, the switch that freezes and releases the ninja)");
   if (!has("PauseGameManager")) missing("pause screen (PauseGameManager: templates/level_screens.json)");
   if (!has("PlayerDeathUI")) missing("death screen (PlayerDeathUI: templates/level_screens.json)");
   bool completeScreen = false;

@@ -272,6 +272,8 @@ TEST(LevelPartsCheckTest, ALevelMissingAPartIsAProblemNamingItsFileAndThePart) {
       {"Checkpoints", R"({"name": "Checkpoints", "components": [{"type": "CheckpointManager"}]})",
        "has no checkpoint manager"},
       {"Checkpoint 1", R"({"name": "Checkpoint 1", "components": [{"type": "Checkpoint"}]})", "has no checkpoint ("},
+      {"Player Configuration", R"({"name": "Player Configuration", "components": [{"type": "PlayerConfiguration"}]})",
+       "has no player configuration"},
       {"Pause", R"({"name": "Pause", "active": false, "components": [{"type": "PauseGameManager"}]})",
        "has no pause screen"},
       {"Death", R"({"name": "Death", "components": [{"type": "PlayerDeathUI"}]})", "has no death screen"},
