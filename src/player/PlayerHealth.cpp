@@ -13,6 +13,7 @@
 #include "platform/graphics/LevelBounds.h"
 #include "platform/graphics/ParticleEffect.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/DistanceJoint.h"
 #include "platform/physics/PhysicsBody.h"
 #include "player/Checkpoint.h"
 #include "player/PlayerAttacking.h"
@@ -58,6 +59,7 @@ void PlayerHealth::OnFirstFrame() {
   animator_ = GetComponent<Animator>();
   capsule_ = GetComponent<CapsuleCollider>();
   audio_ = GetComponent<AudioSource>();
+  rope_ = GetComponent<DistanceJoint>();
   currentHealth = engine().store().GetInt(PlayerStats::MaxHealthKey, MaxHealth());
   Rect level;
   hasLevelBottom_ = FindLevelBounds(engine(), level);
@@ -66,7 +68,10 @@ void PlayerHealth::OnFirstFrame() {
 }
 
 void PlayerHealth::OnFrame() {
-  if (isPlayerAlive && hasLevelBottom_ && entity().Position().y < levelBottom_ - kFallOutDepth) FellOutOfLevel();
+  if (!isPlayerAlive || !hasLevelBottom_ || entity().Position().y >= levelBottom_ - kFallOutDepth) return;
+  // A swing on the rope may dip below a chasm's rim and come up again; letting go there is the fall.
+  if (const DistanceJoint* rope = rope_.Get(); rope && rope->enabled()) return;
+  FellOutOfLevel();
 }
 
 // Below the level there is nothing left to land on: the fall kills as a hazard does, and

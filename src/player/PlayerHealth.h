@@ -15,6 +15,7 @@ class Animator;
 class AudioClip;
 class AudioSource;
 class CapsuleCollider;
+class DistanceJoint;
 class ParticleEffect;
 class PhysicsBody;
 class PlayerStats;
@@ -58,6 +59,7 @@ class PlayerHealth : public Component {
   Ref<Animator> animator_;
   Ref<CapsuleCollider> capsule_;
   Ref<AudioSource> audio_;
+  Ref<DistanceJoint> rope_;  // the grappling rope: a ninja held by it is not lost
   RoutineHandle cooldown_ = 0;
   // The lowest edge of the level (its camera area, tile maps and solid ground), taken on
   // the first frame; a scene that draws no level has none and nobody falls out of it.

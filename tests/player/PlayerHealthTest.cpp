@@ -9,6 +9,7 @@
 #include "platform/graphics/Animator.h"
 #include "platform/graphics/ParticleEffect.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/DistanceJoint.h"
 #include "player/PlayerFixture.h"
 #include "progression/PlayerStats.h"
 
@@ -188,6 +189,22 @@ INSTANTIATE_TEST_SUITE_P(
                  0.0f, true},
         FallCase{"InASceneWithoutALevel", "", 0.0f, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A swing on the grappling rope over a chasm may dip below the level's edge and come up
+// again; letting go down there is the fall.
+TEST(PlayerHealthTest, ANinjaHeldByTheRopeBelowTheLevelIsLostOnlyWhenItLetsGo) {
+  PlayerFixture f(kCameraArea);
+  auto* rope = f.player->GetComponent<DistanceJoint>();
+  rope->SetConnectedAnchor({24, 1});
+  rope->SetDistance(5);
+  f.body->SetPosition({24, -4});  // hanging 3 units below the level's lowest edge
+  rope->SetEnabled(true);
+  f.Step(60);
+  EXPECT_TRUE(f.health->isPlayerAlive);
+  rope->SetEnabled(false);
+  f.Step(3);
+  EXPECT_FALSE(f.health->isPlayerAlive);
+}
 
 TEST(PlayerHealthTest, RespawnResetGivesALivingPlayerAtRestInIdle) {
   PlayerFixture f;
