@@ -7,7 +7,8 @@
 // The raw side is what the engine asked of SDL in one steady frame: this program stands
 // in front of SDL's drawing calls (its own definitions of them come first at link time),
 // records the calls of one frame and replays them as a plain SDL program would issue
-// them. Blocks of frames alternate between the two sides; the ratio of the totals is
+// them. Where the engine reads the world back to scale it into the window itself, the
+// raw side scales it with SDL's copy, the way such a program would. Blocks of frames alternate between the two sides; the ratio of the totals is
 // printed at the end, and the engine should stay within 1.5x.
 
 #include <SDL2/SDL.h>
@@ -32,7 +33,7 @@ namespace {
 // ---- the recording --------------------------------------------------------------------
 
 enum class Op { Target, Clip, NoClip, DrawColor, DrawBlend, Clear, Fill, FillF, Copy, CopyF, CopyExF, Geometry,
-                ColorMod, AlphaMod, Blend };
+                ColorMod, AlphaMod, Blend, ScaleUp };
 
 struct Call {
   Op op;
@@ -47,6 +48,9 @@ struct Call {
 };
 
 bool g_recording = false;
+SDL_Texture* g_target = nullptr;  // the target drawn into, as the engine set it
+// Where the engine scales the world into the window (the view's place in it).
+SDL_Rect g_picture{};
 std::vector<Call> g_calls;
 std::vector<SDL_Vertex> g_vertices;
 std::vector<int> g_indices;
@@ -68,7 +72,15 @@ extern "C" {
 int SDL_SetRenderTarget(SDL_Renderer* renderer, SDL_Texture* texture) {
   static auto real = Real<int (*)(SDL_Renderer*, SDL_Texture*)>("SDL_SetRenderTarget");
   Record({.op = Op::Target, .texture = texture});
+  g_target = texture;
   return real(renderer, texture);
+}
+// The engine reads the world back to scale it into the window by hand; the raw side
+// scales it with SDL's copy instead, as a plain SDL program would.
+int SDL_RenderReadPixels(SDL_Renderer* renderer, const SDL_Rect* rect, Uint32 format, void* pixels, int pitch) {
+  static auto real = Real<int (*)(SDL_Renderer*, const SDL_Rect*, Uint32, void*, int)>("SDL_RenderReadPixels");
+  Record({.op = Op::ScaleUp, .texture = g_target});
+  return real(renderer, rect, format, pixels, pitch);
 }
 int SDL_RenderSetClipRect(SDL_Renderer* renderer, const SDL_Rect* rect) {
   static auto real = Real<int (*)(SDL_Renderer*, const SDL_Rect*)>("SDL_RenderSetClipRect");
@@ -195,6 +207,10 @@ void Replay(SDL_Renderer* renderer) {
       case Op::ColorMod: SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b); break;
       case Op::AlphaMod: SDL_SetTextureAlphaMod(c.texture, c.a); break;
       case Op::Blend: SDL_SetTextureBlendMode(c.texture, c.blend); break;
+      case Op::ScaleUp:
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_RenderCopy(renderer, c.texture, nullptr, &g_picture);
+        break;
     }
   }
   SDL_RenderPresent(renderer);
@@ -237,6 +253,8 @@ int main() {
   };
   // Ten seconds of play: the opening is over, textures are made, animations loop.
   for (int i = 0; i < 600; ++i) engineFrame();
+  const kb::ViewLayout view = engine.graphics->View();
+  g_picture = {static_cast<int>(view.x), static_cast<int>(view.y), static_cast<int>(view.w), static_cast<int>(view.h)};
   g_recording = true;
   engineFrame();
   g_recording = false;

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/internal/LightPass.h"
+#include "platform/graphics/internal/OpacityParts.h"
 #include "platform/graphics/ProcessClock.h"
 #include "platform/graphics/internal/RenderContext.h"
 #include "platform/graphics/Renderer.h"
@@ -89,7 +90,7 @@ Graphics::~Graphics() {
       sheet->textureOwner = nullptr;
     }
     SDL_DestroyTexture(t.texture);
-    for (int i = 1; i < 32; ++i)
+    for (int i = 1; i < 64; ++i)
       if (t.variants[i]) SDL_DestroyTexture(t.variants[i]);
   }
   lightPass_.reset();
@@ -172,7 +173,7 @@ SDL_Texture* Graphics::ReadableTexture(SDL_Surface* pixels) {
 
 SDL_Texture* Graphics::TextureVariant(SDL_Texture* texture, const CopyKind& kind) {
   const int which = (kind.flipX ? 1 : 0) | (kind.flipY ? 2 : 0) | (kind.colored ? 4 : 0) | (kind.translucent ? 8 : 0) |
-                    (kind.scaled ? 16 : 0);
+                    (kind.scaled ? 16 : 0) | (kind.solid ? 32 : 0);
   if (which == 0) return texture;
   auto it = textureIndex_.find(texture);
   if (it == textureIndex_.end()) return nullptr;
@@ -202,10 +203,33 @@ SDL_Texture* Graphics::TextureVariant(SDL_Texture* texture, const CopyKind& kind
   SDL_FreeSurface(copy);
   if (!tex) return nullptr;
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(tex, kind.solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   t.variants[which] = tex;
   t.variantFailed[which] = false;
   return tex;
+}
+
+const std::vector<OpacityPart>* Graphics::OpacityPartsOf(SDL_Texture* texture, const SDL_Rect& src) {
+  auto it = textureIndex_.find(texture);
+  if (it == textureIndex_.end()) return nullptr;
+  SheetTexture& t = textures_[it->second];
+  for (const SheetTexture::Split& s : t.splits)
+    if (s.x == src.x && s.y == src.y && s.w == src.w && s.h == src.h) return &s.parts;
+  Uint32 format = 0;
+  int w = 0, h = 0, bpp = 0;
+  Uint32 r, g, b, a = 0;
+  if (SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 || readableFormat_ == 0 || format != readableFormat_ ||
+      !SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a) || bpp != 32 || a == 0 || src.x < 0 || src.y < 0 ||
+      src.x + src.w > w || src.y + src.h > h)
+    return nullptr;
+  void* texels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &texels, &pitch) != 0) return nullptr;
+  SheetTexture::Split split{src.x, src.y, src.w, src.h, {}};
+  SplitByOpacity(texels, pitch, a, src, split.parts);
+  SDL_UnlockTexture(texture);
+  t.splits.push_back(std::move(split));
+  return &t.splits.back().parts;
 }
 
 SDL_Texture* Graphics::WorldTarget(int w, int h) {
@@ -229,6 +253,11 @@ SDL_Texture* Graphics::WorldTarget(int w, int h) {
     SDL_SetTextureScaleMode(worldTarget_, SDL_ScaleModeNearest);
   }
   return worldTarget_;
+}
+
+void Graphics::UseDrawingShortcuts(bool on) {
+  shortcuts_ = on;
+  if (lightPass_) lightPass_->SetTrimming(on);
 }
 
 // ---- frames ---------------------------------------------------------------------------
@@ -260,14 +289,19 @@ void Graphics::DrawFrame() {
   const float vx = layout.x, vy = layout.y, vw = layout.w, vh = layout.h;
   int ow, oh;
   OutputSize(ow, oh);
+  Camera* camera = Camera::Main(engine_);
+  // The world's picture, scaled up from its own target, covers the window whole (it may
+  // overhang it): then nothing of the window needs clearing first.
+  const SDL_Rect picture{static_cast<int>(vx), static_cast<int>(vy), static_cast<int>(vw), static_cast<int>(vh)};
+  const bool covered = camera && drawAtLogicalSize_ && picture.x <= 0 && picture.y <= 0 &&
+                       picture.x + picture.w >= ow && picture.y + picture.h >= oh;
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  if (!covered) SDL_RenderClear(renderer_);
   stats_ = {};
 
-  Camera* camera = Camera::Main(engine_);
   if (camera) {
     // The world goes into the letterboxed viewport, or into a target of the logical size
     // scaled into it at the end.
@@ -294,15 +328,20 @@ void Graphics::DrawFrame() {
       ++stats_.renderers;
     }
     stats_.quads = static_cast<int>(queue_->Size());
-    queue_->Flush({renderer_, exactTexels_, clip, this});
+    queue_->Flush({renderer_, exactTexels_, clip, this, shortcuts_});
     stats_.batches = queue_->LastBatchCount();
+    stats_.splitCopies = queue_->LastSplitCount();
     const SDL_Rect lit{static_cast<int>(wx), static_cast<int>(wy), static_cast<int>(ww), static_cast<int>(wh)};
     lightPass_->Draw(lights_, ctx.view, lit, layout.width, layout.height, target, ctx.alpha);
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (target) {
       SDL_SetRenderTarget(renderer_, nullptr);
-      const SDL_Rect dst{static_cast<int>(vx), static_cast<int>(vy), static_cast<int>(vw), static_cast<int>(vh)};
-      SDL_RenderCopy(renderer_, target, nullptr, &dst);
+      stats_.scaledByHand = UpscaleWorld(target, picture);
+      if (!stats_.scaledByHand) SDL_RenderCopy(renderer_, target, nullptr, &picture);
+    } else if (covered) {
+      // No world target after all (it could not be made): the window was not cleared.
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderFillRect(renderer_, nullptr);
     }
   }
   overlay_->Draw(renderer_);

@@ -24,8 +24,9 @@
 //
 // The service is spread over a few files, one purpose each: Graphics.cpp (registries,
 // textures, the frame), GraphicsSetup.cpp (window and renderer), GraphicsView.cpp (the
-// view, laid out by ViewLayout), FullscreenKeys.cpp, Screenshot.cpp, and the helpers LightPass,
-// VisibilityTracker and VsyncProbe.
+// view, laid out by ViewLayout), WorldUpscale.cpp (the world scaled into the window),
+// FullscreenKeys.cpp, Screenshot.cpp, and the helpers LightPass, VisibilityTracker and
+// VsyncProbe.
 //
 // Platform-internal: game code uses the components (Camera, SpriteRenderer, ...), never
 // this header.
@@ -47,6 +48,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace kb {
 
@@ -60,6 +62,7 @@ class ScreenOverlay;
 class RenderQueue;
 class LightPass;
 class VisibilityTracker;
+struct OpacityPart;
 
 struct GraphicsOptions {
   bool headless = true;
@@ -73,6 +76,8 @@ struct RenderStats {
   int quads = 0;
   int batches = 0;
   int renderers = 0;
+  int splitCopies = 0;        ///< large copies drawn in parts by opacity
+  bool scaledByHand = false;  ///< the world scaled into the window without SDL's scaled copy
 };
 
 class Graphics : public EngineService, public SdlEventListener {
@@ -151,6 +156,7 @@ class Graphics : public EngineService, public SdlEventListener {
     bool colored = false;      ///< colour other than white
     bool translucent = false;  ///< alpha below 1
     bool scaled = false;       ///< not 1:1
+    bool solid = false;        ///< drawn without blending (the parts whose texels are all opaque)
   };
   /// A texture of a sheet's pixels for one kind of copy (see CopyKind), made on first
   /// use; the texture itself for a plain copy; null for a texture that is not a sheet's.
@@ -161,8 +167,16 @@ class Graphics : public EngineService, public SdlEventListener {
   SDL_Texture* MirroredTexture(SDL_Texture* texture, bool flipX, bool flipY) {
     return TextureVariant(texture, {flipX, flipY});
   }
+  /// The texels `src` of a sheet's texture split by opacity (see OpacityParts.h), worked
+  /// out on first use; null for a texture whose texels cannot be read.
+  const std::vector<OpacityPart>* OpacityPartsOf(SDL_Texture* texture, const SDL_Rect& src);
   /// The light pass (for tests).
   const LightPass& lightPass() const { return *lightPass_; }
+  /// Whether the software renderer's shortcuts are taken: large copies split by opacity,
+  /// dim parts of light gradients left out, the world scaled up by hand. They draw the
+  /// same picture as plain SDL calls; tests turn them off to compare the two.
+  void UseDrawingShortcuts(bool on);
+  bool DrawingShortcuts() const { return shortcuts_; }
   SDL_Texture* WhiteTexture() const { return white_; }
   SDL_Renderer* sdlRenderer() const { return renderer_; }
 
@@ -176,6 +190,10 @@ class Graphics : public EngineService, public SdlEventListener {
   /// A sheet's texture whose pixels can be read back for its copies (software renderer).
   SDL_Texture* ReadableTexture(SDL_Surface* pixels);
   SDL_Texture* WorldTarget(int w, int h);
+  // WorldUpscale.cpp
+  /// Scales the world target up into `dst` of the window by a whole factor, by hand;
+  /// false (nothing done) where that does not apply.
+  bool UpscaleWorld(SDL_Texture* world, const SDL_Rect& dst);
   // GraphicsView.cpp
   void OutputSize(int& w, int& h) const;
 
@@ -198,10 +216,12 @@ class Graphics : public EngineService, public SdlEventListener {
   // up once: a quarter of the blending at 2x.
   bool drawAtLogicalSize_ = false;
   bool exactTexels_ = false;
+  bool shortcuts_ = true;
   // The format the renderer gives textures made from our decoded images, kept for the
   // readable ones so they draw exactly as those would (0: none).
   std::uint32_t readableFormat_ = 0;
   SDL_Texture* worldTarget_ = nullptr;
+  std::vector<std::uint32_t> worldPixels_;  // the world target read back for the upscale
   bool firstFrameLogged_ = false;
 
   std::unique_ptr<RenderQueue> queue_;
@@ -217,8 +237,14 @@ class Graphics : public EngineService, public SdlEventListener {
     std::weak_ptr<SpriteSheet> sheet;
     SDL_Texture* texture;
     // By the bits of CopyKind, in its order; [0] is `texture` itself.
-    SDL_Texture* variants[32] = {};
-    bool variantFailed[32] = {};
+    SDL_Texture* variants[64] = {};
+    bool variantFailed[64] = {};
+    // Source rectangles of large copies, split by opacity.
+    struct Split {
+      int x, y, w, h;
+      std::vector<OpacityPart> parts;
+    };
+    std::vector<Split> splits;
   };
   std::vector<SheetTexture> textures_;
   std::unordered_map<SDL_Texture*, size_t> textureIndex_;  // into textures_

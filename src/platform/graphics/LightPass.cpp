@@ -18,9 +18,14 @@ constexpr int kMaxGradientSize = 1024;
 // Frames a gradient may go undrawn before it is freed.
 constexpr std::uint64_t kGradientKeepFrames = 120;
 
+// Side of the blocks whose brightest texel a gradient keeps.
+constexpr int kLitBlock = 16;
+
 // A radial gradient `size` pixels across: full inside `inner` (0..1 of the radius),
-// fading to nothing at the edge with the curve (1 - t)^falloff, smoothed.
-SDL_Texture* MakeGradient(SDL_Renderer* renderer, int size, float inner, float falloff) {
+// fading to nothing at the edge with the curve (1 - t)^falloff, smoothed. `blockMax`
+// (when given) gets the brightest texel of each block.
+SDL_Texture* MakeGradient(SDL_Renderer* renderer, int size, float inner, float falloff,
+                          std::vector<std::uint8_t>* blockMax = nullptr) {
 
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
@@ -36,6 +41,15 @@ SDL_Texture* MakeGradient(SDL_Renderer* renderer, int size, float inner, float f
       const auto b = static_cast<std::uint32_t>(Color::ToByte(std::pow(1.0f - t, curve)));
       px[y * (s->pitch / 4) + x] = (0xFFu << 24) | (b << 16) | (b << 8) | b;
     }
+  }
+  if (blockMax) {
+    const int blocks = (size + kLitBlock - 1) / kLitBlock;
+    blockMax->assign(static_cast<size_t>(blocks) * static_cast<size_t>(blocks), 0);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        std::uint8_t& m = (*blockMax)[static_cast<size_t>((y / kLitBlock) * blocks + x / kLitBlock)];
+        m = std::max(m, static_cast<std::uint8_t>(px[y * (s->pitch / 4) + x] & 0xFF));
+      }
   }
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, s);
   SDL_FreeSurface(s);
@@ -84,11 +98,42 @@ LightPass::Gradient* LightPass::GradientFor(int size, int inner, int falloff) {
       return &g;
     }
   }
-  SDL_Texture* tex = MakeGradient(renderer_, size, static_cast<float>(inner) / 20.0f, static_cast<float>(falloff) / 4.0f);
+  std::vector<std::uint8_t> blockMax;
+  SDL_Texture* tex =
+      MakeGradient(renderer_, size, static_cast<float>(inner) / 20.0f, static_cast<float>(falloff) / 4.0f, &blockMax);
   if (!tex) return nullptr;
   SDL_Texture* glow = MakeGradient(renderer_, size, static_cast<float>(inner) / 20.0f, static_cast<float>(falloff) / 4.0f);
-  gradients_.push_back({size, inner, falloff, tex, glow ? glow : tex, frame_});
+  gradients_.push_back({size, inner, falloff, tex, glow ? glow : tex, frame_, std::move(blockMax)});
   return &gradients_.back();
+}
+
+void LightPass::CopyGradient(const Gradient& gradient, SDL_Texture* texture, const SDL_Rect& dst, SDL_Color color) {
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  const int size = gradient.size;
+  if (!trim_ || dst.w != size || dst.h != size || gradient.blockMax.empty()) {
+    SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+    return;
+  }
+  // A texel adds (texel * colour) / 255 to what is under it: nothing, however that is
+  // rounded, where texel * colour stays under half of 255. The blocks that add something
+  // lie in one box about the centre (the gradient falls off with the distance).
+  const int strongest = std::max({color.r, color.g, color.b});
+  const int blocks = (size + kLitBlock - 1) / kLitBlock;
+  int bx0 = blocks, by0 = blocks, bx1 = -1, by1 = -1;
+  for (int by = 0; by < blocks; ++by)
+    for (int bx = 0; bx < blocks; ++bx)
+      if (gradient.blockMax[static_cast<size_t>(by * blocks + bx)] * strongest >= 128) {
+        bx0 = std::min(bx0, bx);
+        by0 = std::min(by0, by);
+        bx1 = std::max(bx1, bx);
+        by1 = std::max(by1, by);
+      }
+  if (bx1 < 0) return;  // too dim to show at all
+  const int x0 = bx0 * kLitBlock, y0 = by0 * kLitBlock;
+  const int x1 = std::min(size, (bx1 + 1) * kLitBlock), y1 = std::min(size, (by1 + 1) * kLitBlock);
+  const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+  const SDL_Rect part{dst.x + x0, dst.y + y0, src.w, src.h};
+  SDL_RenderCopy(renderer_, texture, &src, &part);
 }
 
 void LightPass::Draw(const std::vector<Light2D*>& lights, const Rect& view, const SDL_Rect& viewport, int mapW, int mapH,
@@ -136,8 +181,8 @@ void LightPass::Draw(const std::vector<Light2D*>& lights, const Rect& view, cons
     const SDL_Rect dst{static_cast<int>(std::lround((p.x - view.x) * k)) - size / 2,
                        static_cast<int>(std::lround((view.y + view.h - p.y) * k)) - size / 2, size, size};
     const float amount = std::min(l->intensity, 1.0f);
-    SDL_SetTextureColorMod(tex, Tint(l->color.r * amount), Tint(l->color.g * amount), Tint(l->color.b * amount));
-    SDL_RenderCopy(renderer_, tex, nullptr, &dst);
+    CopyGradient(*gradient, tex, dst,
+                 {Tint(l->color.r * amount), Tint(l->color.g * amount), Tint(l->color.b * amount), 255});
     ++lastPointLights_;
     // A soft glow over the lit scene: lamps read as light sources, and intensities above
     // 1 (a flickering torch) show even under a bright global light.
@@ -146,14 +191,15 @@ void LightPass::Draw(const std::vector<Light2D*>& lights, const Rect& view, cons
     const int gy = viewport.y + static_cast<int>(std::lround(static_cast<float>(dst.y) * sy));
     const SDL_Rect glow{gx, gy, static_cast<int>(std::lround(static_cast<float>(size) * sx)),
                         static_cast<int>(std::lround(static_cast<float>(size) * sy))};
-    glows_.push_back({gradient->glow, glow, ToSdl({l->color.r * over, l->color.g * over, l->color.b * over, 1.0f})});
+    glows_.push_back({static_cast<size_t>(gradient - gradients_.data()), glow,
+                      ToSdl({l->color.r * over, l->color.g * over, l->color.b * over, 1.0f})});
   }
   SDL_SetRenderTarget(renderer_, target);
   SDL_RenderSetClipRect(renderer_, &viewport);
   SDL_RenderCopy(renderer_, map_, nullptr, &viewport);
   for (const Glow& glow : glows_) {
-    SDL_SetTextureColorMod(glow.texture, glow.color.r, glow.color.g, glow.color.b);
-    SDL_RenderCopy(renderer_, glow.texture, nullptr, &glow.dst);
+    const Gradient& gradient = gradients_[glow.gradient];
+    CopyGradient(gradient, gradient.glow, glow.dst, glow.color);
   }
 }
 

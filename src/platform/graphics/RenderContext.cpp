@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/graphics/internal/ExactCopy.h"
+#include "platform/graphics/internal/OpacityParts.h"
 #include "platform/graphics/Graphics.h"
 
 namespace kb {
@@ -102,8 +103,24 @@ void RenderQueue::DrawGeometry(SDL_Renderer* renderer, SDL_Texture* texture, Qua
   indices_.clear();
 }
 
+bool RenderQueue::CopySplit(SDL_Renderer* renderer, Graphics& graphics, SDL_Texture* texture, const SDL_Rect& src,
+                            const SDL_Rect& dst) {
+  const std::vector<OpacityPart>* parts = graphics.OpacityPartsOf(texture, src);
+  if (!parts) return false;
+  Graphics::CopyKind kind;
+  kind.solid = true;
+  SDL_Texture* solid = graphics.TextureVariant(texture, kind);
+  if (!solid) return false;
+  for (const OpacityPart& p : *parts) {
+    const SDL_Rect d{dst.x + (p.src.x - src.x), dst.y + (p.src.y - src.y), p.src.w, p.src.h};
+    SDL_RenderCopy(renderer, p.solid ? solid : texture, &p.src, &d);
+  }
+  return true;
+}
+
 void RenderQueue::Flush(const QueueTarget& target) {
   batches_ = 0;
+  splits_ = 0;
   std::sort(entries_.begin(), entries_.end(),
             [](const Entry& a, const Entry& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
   SDL_Renderer* renderer = target.renderer;
@@ -132,7 +149,11 @@ void RenderQueue::Flush(const QueueTarget& target) {
         SDL_SetTextureBlendMode(texture, ToSdl(q.blend));
         SDL_SetTextureColorMod(texture, q.color.r, q.color.g, q.color.b);
         SDL_SetTextureAlphaMod(texture, q.color.a);
-        CopyExact(renderer, texture, src, q.dst, target.bounds);
+        const bool split = target.splitByOpacity && target.mirrors && texture == q.texture &&
+                           q.blend == QuadBlend::Alpha && src.w == q.dst.w && src.h == q.dst.h &&
+                           src.w * src.h >= kSplitArea && CopySplit(renderer, *target.mirrors, texture, src, q.dst);
+        if (split) ++splits_;
+        else CopyExact(renderer, texture, src, q.dst, target.bounds);
         ++batches_;
         continue;
       }

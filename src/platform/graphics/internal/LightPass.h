@@ -10,6 +10,9 @@
 // does not hold one texture per size it passed through. The glows use a texture of
 // their own: on the software renderer a source that is copied onto two targets in turn
 // is set up anew (an allocation) at every switch.
+//
+// Drawn 1:1 (the world at the light map's size, SDL's software renderer), a gradient's
+// blocks too dim to add anything at the copy's colour are not copied.
 
 #include <SDL2/SDL.h>
 
@@ -35,6 +38,8 @@ class LightPass {
   void Draw(const std::vector<Light2D*>& lights, const Rect& view, const SDL_Rect& viewport, int mapW, int mapH,
             SDL_Texture* target, float alpha);
 
+  /// Whether dim parts of gradients are left out (on unless a test compares).
+  void SetTrimming(bool on) { trim_ = on; }
   /// Point lights drawn by the last Draw, and gradients kept now (for tests).
   int LastPointLights() const { return lastPointLights_; }
   int GradientCount() const { return static_cast<int>(gradients_.size()); }
@@ -47,12 +52,17 @@ class LightPass {
     SDL_Texture* texture;
     SDL_Texture* glow;  // the same pixels for the glow over the world, made when first needed
     std::uint64_t lastUse;
+    // The brightest texel of each block of kLitBlock x kLitBlock, row by row.
+    std::vector<std::uint8_t> blockMax;
   };
   struct Glow {
-    SDL_Texture* texture;
+    size_t gradient;  // index into gradients_ (which may grow while the glows are gathered)
     SDL_Rect dst;
     SDL_Color color;
   };
+  /// Copies `gradient` (its texture `texture`) onto `dst` with the colour `color`: at
+  /// 1:1 only the part whose texels add anything at that colour.
+  void CopyGradient(const Gradient& gradient, SDL_Texture* texture, const SDL_Rect& dst, SDL_Color color);
   Gradient* GradientFor(int size, int inner, int falloff);
   bool EnsureMap(int w, int h);
 
@@ -64,6 +74,7 @@ class LightPass {
   std::vector<Glow> glows_;
   std::uint64_t frame_ = 0;
   int lastPointLights_ = 0;
+  bool trim_ = true;
 };
 
 }  // namespace kb

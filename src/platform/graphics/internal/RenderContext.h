@@ -32,6 +32,8 @@ struct QueueTarget {
   SDL_Rect bounds{0, 0, 0, 0};
   /// Mirror images of sheet textures, so mirrored sprites are plain copies too.
   Graphics* mirrors = nullptr;
+  /// Large exact copies split by opacity (see OpacityParts.h).
+  bool splitByOpacity = false;
 };
 
 /// Sorted, batched quads. Reused from frame to frame: no allocation once warm.
@@ -50,6 +52,8 @@ class RenderQueue {
   size_t Size() const { return entries_.size(); }
   /// Number of draw calls the last Flush made.
   int LastBatchCount() const { return batches_; }
+  /// Number of copies the last Flush split by opacity.
+  int LastSplitCount() const { return splits_; }
 
   /// Texels sampled inside a plain quad's edges on renderers that draw geometry: nearest
   /// sampling exactly on an edge can pick the atlas cell beyond it and show a seam.
@@ -74,12 +78,20 @@ class RenderQueue {
   void Push(const Quad& quad, int layer, int order, std::uint32_t creation);
   static void Corners(const Quad& q, SDL_Vertex (&out)[4]);
   void DrawGeometry(SDL_Renderer* renderer, SDL_Texture* texture, QuadBlend blend);
+  /// A large plain 1:1 copy of a sheet's texels in parts by opacity (see OpacityParts.h):
+  /// clear blocks skipped, solid ones copied unblended. False when the texels cannot be read.
+  static bool CopySplit(SDL_Renderer* renderer, Graphics& graphics, SDL_Texture* texture, const SDL_Rect& src,
+                        const SDL_Rect& dst);
+  /// Copies at least this many texels are split by opacity: below it the extra copies
+  /// cost more than the blending they save.
+  static constexpr int kSplitArea = 128 * 128;
 
   std::vector<Entry> entries_;
   std::vector<Quad> quads_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   int batches_ = 0;
+  int splits_ = 0;
   bool flushGeometry_ = false;
 };
 

@@ -1,0 +1,97 @@
+// The graphics service's last step on SDL's software renderer: the world, drawn at the
+// view's size in art pixels, scaled up into the window by a whole number of pixels.
+//
+// SDL's own scaled copy steps through every window pixel in fixed point, and when the
+// picture overhangs the window (as the view may, by under an art pixel) it scales into a
+// temporary surface of the whole picture first, megabytes made and freed every frame.
+// A whole factor needs neither: every art pixel is repeated across, and every row copied
+// down. The result is the pixel nearest sampling picks (window pixel p shows art pixel
+// p / k), exactly what SDL's copy shows.
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/graphics/Graphics.h"
+
+namespace kb {
+
+namespace {
+
+// `count` art pixels from `from`, each repeated `k` times into `to` (a whole factor known
+// when compiled, so the loop is unrolled and vectorised).
+template <int K>
+void RepeatPixels(std::uint32_t* to, const std::uint32_t* from, int count) {
+  for (int i = 0; i < count; ++i)
+    for (int j = 0; j < K; ++j) to[i * K + j] = from[i];
+}
+
+void RepeatPixels(std::uint32_t* to, const std::uint32_t* from, int count, int k) {
+  switch (k) {
+    case 2: RepeatPixels<2>(to, from, count); return;
+    case 3: RepeatPixels<3>(to, from, count); return;
+    case 4: RepeatPixels<4>(to, from, count); return;
+    default:
+      for (int i = 0; i < count; ++i)
+        for (int j = 0; j < k; ++j) to[i * k + j] = from[i];
+  }
+}
+
+}  // namespace
+
+bool Graphics::UpscaleWorld(SDL_Texture* world, const SDL_Rect& dst) {
+  const int w = targetWidth_, h = targetHeight_;
+  if (!exactTexels_ || !shortcuts_ || !world || w <= 0 || h <= 0 || dst.w % w != 0 || dst.h % h != 0) return false;
+  const int k = dst.w / w;
+  if (k < 1 || dst.h / h != k) return false;
+  SDL_Surface* out = window_ ? SDL_GetWindowSurface(window_) : surface_;
+  Uint32 format = 0;
+  if (!out || out->format->BytesPerPixel != 4 || SDL_QueryTexture(world, &format, nullptr, nullptr, nullptr) != 0 ||
+      format != out->format->format)
+    return false;
+  // The world's pixels (reading them draws everything queued for it first).
+  worldPixels_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  SDL_SetRenderTarget(renderer_, world);
+  const bool read = SDL_RenderReadPixels(renderer_, nullptr, format, worldPixels_.data(), w * 4) == 0;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  if (!read) return false;
+  // What was queued for the window before (nothing is, as a rule) lies under the world.
+  SDL_RenderFlush(renderer_);
+  if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return false;
+  // The window pixels the picture covers, and the art pixel each starts in.
+  const int x0 = std::max(0, dst.x), x1 = std::min(out->w, dst.x + dst.w);
+  const int y0 = std::max(0, dst.y), y1 = std::min(out->h, dst.y + dst.h);
+  auto* base = static_cast<std::uint8_t*>(out->pixels);
+  const size_t rowBytes = static_cast<size_t>(std::max(0, x1 - x0)) * 4;
+  for (int y = y0; y < y1;) {
+    const int artY = (y - dst.y) / k;
+    // The window rows this art row covers, cut to the window.
+    const int rows = std::min(y1, dst.y + (artY + 1) * k) - y;
+    const std::uint32_t* from = worldPixels_.data() + static_cast<size_t>(artY) * static_cast<size_t>(w);
+    auto* row = reinterpret_cast<std::uint32_t*>(base + static_cast<size_t>(y) * static_cast<size_t>(out->pitch));
+    if (k == 1) {
+      std::memcpy(row + x0, from + (x0 - dst.x), rowBytes);
+    } else {
+      int x = x0;
+      int artX = (x0 - dst.x) / k;
+      // A first art pixel the window's edge cuts.
+      for (int end = std::min(x1, dst.x + (artX + 1) * k); x < end; ++x) row[x] = from[artX];
+      ++artX;
+      const int whole = (x1 - x) / k;
+      RepeatPixels(row + x, from + artX, whole, k);
+      x += whole * k;
+      artX += whole;
+      // And a last one the other edge cuts.
+      for (; x < x1; ++x) row[x] = from[artX];
+    }
+    for (int i = 1; i < rows; ++i)
+      std::memcpy(base + static_cast<size_t>(y + i) * static_cast<size_t>(out->pitch) + static_cast<size_t>(x0) * 4,
+                  row + x0, rowBytes);
+    y += rows;
+  }
+  if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+  return true;
+}
+
+}  // namespace kb

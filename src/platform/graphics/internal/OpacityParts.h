@@ -1,0 +1,33 @@
+#pragma once
+// Platform-internal: a large copy split by what its texels hide. On SDL's software
+// renderer a blended copy pays for every pixel, also for the clear ones that change
+// nothing and the solid ones that only replace what is under them. A background strip
+// is mostly both: open sky above a skyline, solid hills below. Split into blocks, the
+// clear parts need no copy at all, the solid ones a plain copy without blending (half
+// the cost), and only the blocks where the edge runs are blended. The picture is the
+// same pixel for pixel.
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace kb {
+
+/// A part of a copy's source rectangle and how it is drawn.
+struct OpacityPart {
+  SDL_Rect src;  ///< texels of the texture
+  bool solid;    ///< every texel opaque: copied without blending; else blended
+};
+
+/// Side of the square blocks a copy is split into.
+inline constexpr int kOpacityBlock = 16;
+
+/// Splits the texels `src` of an image (`pixels`, `pitch` bytes a row, 32 bits a texel,
+/// alpha under `alphaMask`) into parts: blocks of only clear texels are left out, runs
+/// of solid blocks and runs of mixed ones are merged across and down into rectangles.
+/// `out` is replaced; empty when every texel is clear.
+void SplitByOpacity(const void* pixels, int pitch, std::uint32_t alphaMask, const SDL_Rect& src,
+                    std::vector<OpacityPart>& out);
+
+}  // namespace kb
