@@ -94,6 +94,8 @@ Graphics::~Graphics() {
       if (t.variants[i]) SDL_DestroyTexture(t.variants[i]);
   }
   lightPass_.reset();
+  for (const Prescaled& p : prescaled_)
+    if (p.texture) SDL_DestroyTexture(p.texture);
   if (worldTarget_) SDL_DestroyTexture(worldTarget_);
   if (white_) SDL_DestroyTexture(white_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -268,6 +270,7 @@ void Graphics::LateFrame() { visibility_->Update(cameras_, renderers_); }
 
 void Graphics::Render() {
   if (!renderer_) return;
+  FreeUnusedPrescaled();
   DrawFrame();
   for (const auto& sheet : releaseAfterFrame_) sheet->ReleaseSurface();
   releaseAfterFrame_.clear();

@@ -25,6 +25,7 @@
 // The service is spread over a few files, one purpose each: Graphics.cpp (registries,
 // textures, the frame), GraphicsSetup.cpp (window and renderer), GraphicsView.cpp (the
 // view, laid out by ViewLayout), WorldUpscale.cpp (the world scaled into the window),
+// PrescaledCopy.cpp (scaled copies made once),
 // FullscreenKeys.cpp, Screenshot.cpp, and the helpers LightPass, VisibilityTracker and
 // VsyncProbe.
 //
@@ -77,6 +78,7 @@ struct RenderStats {
   int batches = 0;
   int renderers = 0;
   int splitCopies = 0;        ///< large copies drawn in parts by opacity
+  int prescaledCopies = 0;    ///< scaled copies drawn 1:1 from a copy scaled once
   bool scaledByHand = false;  ///< the world scaled into the window without SDL's scaled copy
 };
 
@@ -167,6 +169,10 @@ class Graphics : public EngineService, public SdlEventListener {
   SDL_Texture* MirroredTexture(SDL_Texture* texture, bool flipX, bool flipY) {
     return TextureVariant(texture, {flipX, flipY});
   }
+  /// A texture of the texels `src` of a sheet's texture (mirrored as `kind` says) scaled
+  /// to `w` x `h`, for a panel drawn at that size frame after frame (see PrescaledCopy.cpp);
+  /// null where there is none (yet): the scaled copy is drawn then.
+  SDL_Texture* PrescaledCopy(SDL_Texture* texture, const CopyKind& kind, const SDL_Rect& src, int w, int h);
   /// The texels `src` of a sheet's texture split by opacity (see OpacityParts.h), worked
   /// out on first use; null for a texture whose texels cannot be read.
   const std::vector<OpacityPart>* OpacityPartsOf(SDL_Texture* texture, const SDL_Rect& src);
@@ -190,6 +196,9 @@ class Graphics : public EngineService, public SdlEventListener {
   /// A sheet's texture whose pixels can be read back for its copies (software renderer).
   SDL_Texture* ReadableTexture(SDL_Surface* pixels);
   SDL_Texture* WorldTarget(int w, int h);
+  // PrescaledCopy.cpp
+  SDL_Texture* MakePrescaled(SDL_Texture* texture, bool flipX, bool flipY, const SDL_Rect& src, int w, int h);
+  void FreeUnusedPrescaled();
   // WorldUpscale.cpp
   /// Scales the world target up into `dst` of the window by a whole factor, by hand;
   /// false (nothing done) where that does not apply.
@@ -247,6 +256,20 @@ class Graphics : public EngineService, public SdlEventListener {
     std::vector<Split> splits;
   };
   std::vector<SheetTexture> textures_;
+  struct Prescaled {
+    SDL_Texture* from;  // the sheet's texture
+    int kind;           // the bits of CopyKind but the scale
+    struct {
+      int x, y, w, h;
+    } src;
+    int w, h;
+    SDL_Texture* texture;  // null until asked for long enough
+    std::uint64_t lastUse;
+    int run;  // frames running it has been asked for
+    bool failed;  // could not be made: the scaled copy is drawn
+  };
+  std::vector<Prescaled> prescaled_;
+  std::uint64_t frame_ = 0;  // frames rendered
   std::unordered_map<SDL_Texture*, size_t> textureIndex_;  // into textures_
   // Sheets decoded again for a flipped or tinted copy: the image is freed once the frame is
   // drawn, so the other copies that frame asks for are made without decoding it again.

@@ -157,9 +157,15 @@ void ScreenOverlay::Draw(SDL_Renderer* renderer) {
         // Graphics::TextureVariant).
         const Graphics::CopyKind kind{c.flip, false, col.r != 255 || col.g != 255 || col.b != 255, col.a != 255,
                                       src.w != dst.w || src.h != dst.h};
-        SDL_Texture* drawn = graphics_.TextureVariant(tex, kind);
-        if (!drawn && !c.flip) drawn = tex;
-        if (drawn && c.flip) src.x = c.sprite.sheet->imageWidth - (src.x + src.w);
+        SDL_Texture* drawn = nullptr;
+        // A panel drawn at one size frame after frame is copied 1:1 from a copy scaled once.
+        if (kind.scaled && (drawn = graphics_.PrescaledCopy(tex, kind, src, dst.w, dst.h))) {
+          src = {0, 0, dst.w, dst.h};
+        } else {
+          drawn = graphics_.TextureVariant(tex, kind);
+          if (!drawn && !c.flip) drawn = tex;
+          if (drawn && c.flip) src.x = c.sprite.sheet->imageWidth - (src.x + src.w);
+        }
         SDL_Texture* colored = drawn ? drawn : tex;
         SDL_SetTextureColorMod(colored, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(colored, col.a);

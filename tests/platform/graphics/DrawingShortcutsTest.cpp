@@ -1,7 +1,8 @@
 // The software renderer's shortcuts draw the picture plain SDL calls draw, pixel for
 // pixel: large copies split by opacity (clear blocks skipped, solid ones unblended), the
-// dim parts of light gradients left out, and the world scaled into the window by hand,
-// also where the picture overhangs the window or is scaled three times.
+// dim parts of light gradients left out, the interface's scaled panels copied from
+// copies scaled once, and the world scaled into the window by hand, also where the
+// picture overhangs the window or is scaled three times.
 
 #include <gtest/gtest.h>
 
@@ -49,12 +50,16 @@ TEST(DrawingShortcuts, ALevelFrameIsThePictureOfPlainCopies) {
     game.Step(400);  // the title card is gone, the interface and lamps are up
     Graphics& graphics = *game->graphics;
     ASSERT_TRUE(graphics.DrawingShortcuts());
+    // The interface's scaled copies are made once asked for at one size for half a second.
+    for (int i = 0; i < 30; ++i) graphics.Render();
     const std::vector<std::uint32_t> fast = DrawAndRead(graphics);
     EXPECT_GT(graphics.Stats().splitCopies, 0) << "the backgrounds were split";
+    EXPECT_GT(graphics.Stats().prescaledCopies, 0) << "the interface's panels were scaled once";
     EXPECT_TRUE(graphics.Stats().scaledByHand);
     graphics.UseDrawingShortcuts(false);
     const std::vector<std::uint32_t> plain = DrawAndRead(graphics);
     EXPECT_EQ(graphics.Stats().splitCopies, 0);
+    EXPECT_EQ(graphics.Stats().prescaledCopies, 0);
     EXPECT_FALSE(graphics.Stats().scaledByHand);
     ASSERT_EQ(fast.size(), plain.size());
     size_t differ = 0, first = 0;
