@@ -1,5 +1,7 @@
 #include "progression/ChaptersMenu.h"
 
+#include <climits>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -26,7 +28,7 @@ void ChaptersMenu::OnCreate() {
 
 void ChaptersMenu::OnFirstFrame() {
   const int perChapter = levelsPerChapter > 0 ? levelsPerChapter : 1;
-  const int unlocked = engine().store().GetInt(kUnlockedLevelKey, 1);
+  const int unlocked = engine().store().GetIntWithin(kUnlockedLevelKey, 1, 1, INT_MAX);
   const int lastOpen = (unlocked - 1) / perChapter;
   for (size_t i = 0; i < chapterButtons.size(); ++i)
     if (Button* button = chapterButtons[i].Get()) button->SetInteractable(static_cast<int>(i) <= lastOpen);

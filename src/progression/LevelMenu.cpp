@@ -1,5 +1,7 @@
 #include "progression/LevelMenu.h"
 
+#include <climits>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -15,7 +17,7 @@ KB_REFLECT(LevelMenu) {
 }
 
 void LevelMenu::OnCreate() {
-  const int unlocked = engine().store().GetInt(kUnlockedLevelKey, 1);
+  const int unlocked = engine().store().GetIntWithin(kUnlockedLevelKey, 1, 1, INT_MAX);
   for (size_t i = 1; i < buttons.size(); ++i) {
     Button* button = buttons[i].Get();
     if (!button) continue;

@@ -77,9 +77,13 @@ void PlayerInventory::SaveInventory() {
 }
 
 void PlayerInventory::LoadInventory() {
-  const Store& store = engine().store();
-  coins = store.GetInt(CoinsKey, 0);
-  surikenCurrentQty = store.GetInt(ShurikensKey, 0);
+  // Spending never goes below zero, so a negative count is a broken or hand-edited save
+  // (reported, and read as none). A stock above the pouch comes down to it, as a pickup
+  // would bring it.
+  Store& store = engine().store();
+  Store::Transaction repairs(store);
+  coins = store.GetIntWithin(CoinsKey, 0, 0, INT_MAX);
+  surikenCurrentQty = std::min(store.GetIntWithin(ShurikensKey, 0, 0, INT_MAX), std::max(maxShurikenStorage, 0));
 }
 
 }  // namespace kb

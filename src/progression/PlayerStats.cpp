@@ -33,13 +33,20 @@ KB_REFLECT(PlayerStats) {
 }
 
 void PlayerStats::LoadStats() {
-  const Store& store = engine().store();
-  damage = store.GetInt(DamageKey, damage);
-  maxHealth = store.GetInt(MaxHealthKey, maxHealth);
-  surikenDamage = store.GetInt(SurikenDamageKey, surikenDamage);
-  damageUpgradeCost = store.GetInt(DamageCostKey, damageUpgradeCost);
-  healthUpgradeCost = store.GetInt(HealthCostKey, healthUpgradeCost);
-  surikenDamageUpgradeCost = store.GetInt(SurikenDamageCostKey, surikenDamageUpgradeCost);
+  // Play only ever raises these from the asset's values, so a saved damage or health
+  // below 1 (or a price below 0) comes from a broken or hand-edited save: it is
+  // reported and replaced by the asset's value. One write for all the repairs.
+  Store& store = engine().store();
+  Store::Transaction repairs(store);
+  auto read = [&store](const char* key, int current, int lowest) {
+    return store.GetIntWithin(key, current, std::min(lowest, current), INT_MAX);
+  };
+  damage = read(DamageKey, damage, 1);
+  maxHealth = read(MaxHealthKey, maxHealth, 1);
+  surikenDamage = read(SurikenDamageKey, surikenDamage, 1);
+  damageUpgradeCost = read(DamageCostKey, damageUpgradeCost, 0);
+  healthUpgradeCost = read(HealthCostKey, healthUpgradeCost, 0);
+  surikenDamageUpgradeCost = read(SurikenDamageCostKey, surikenDamageUpgradeCost, 0);
 }
 
 void PlayerStats::SaveStats() {

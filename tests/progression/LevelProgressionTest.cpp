@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/app/ContentCheck.h"
 #include "platform/physics/PhysicsBody.h"
@@ -193,24 +194,25 @@ TEST(LevelMenuTest, TheFirstButtonGoesThroughTheIntro) {
 
 TEST(ChaptersMenuTest, AChapterOpensWithItsFirstLevel) {
   struct Case {
-    int stored;  // -1: a fresh store
+    std::optional<int> stored;  // none: a fresh store
     int perChapter;
     std::vector<bool> interactable;
   };
   const Case cases[] = {
-      {-1, 10, {true, false, false}},
+      {std::nullopt, 10, {true, false, false}},
       {10, 10, {true, false, false}},
       {11, 10, {true, true, false}},
       {21, 10, {true, true, true}},
       {0, 10, {true, false, false}},  // a damaged store still opens the first chapter
+      {-20, 10, {true, false, false}},
       {3, 2, {true, true, false}},
       {3, 0, {true, true, true}},     // no levels per chapter: taken as one
       {2, -4, {true, true, false}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("UnlockedLevel " + std::to_string(c.stored) + ", " + std::to_string(c.perChapter) + " per chapter");
+    SCOPED_TRACE("UnlockedLevel " + (c.stored ? std::to_string(*c.stored) : "none") + ", " + std::to_string(c.perChapter) + " per chapter");
     test::TestGame game;
-    if (c.stored >= 0) game->store().SetInt(kUnlockedLevelKey, c.stored);
+    if (c.stored) game->store().SetInt(kUnlockedLevelKey, *c.stored);
     ASSERT_TRUE(game.LoadScene(R"({"entities": [{"name": "Chapters", "components": [{"type": "Canvas"},
         {"type": "ChaptersMenu", "levelsPerChapter": )" + std::to_string(c.perChapter) +
                                R"(, "chapterButtons": ["./C0", "./C1", "./C2"]}], "children": [

@@ -99,6 +99,7 @@ Store::Store(std::string path) : path_(std::move(path)) { Load(); }
 
 void Store::Load() {
   values_.clear();
+  originalKept_ = false;
   if (path_.empty()) return;
   std::error_code ec;
   // A temp file left by a flush that never finished is not the store; drop it (only a
@@ -151,12 +152,20 @@ void Store::Load() {
     }
   }
   if (bad.empty()) return;
+  KeepOriginal();
+  // The repaired store replaces the file now, so the next start does not repair it again.
+  WriteFile();
+}
+
+void Store::KeepOriginal() {
+  if (originalKept_ || path_.empty()) return;
+  originalKept_ = true;
+  std::error_code ec;
+  if (!fs::is_regular_file(path_, ec)) return;
   const std::string aside = AsideName(path_, "bad-values");
   fs::copy_file(path_, aside, ec);
   if (ec) Log::Error("could not keep a copy of " + path_ + " at " + aside + ": " + ec.message());
   else Log::Error("kept the original of " + path_ + " at " + aside);
-  // The repaired store replaces the file now, so the next start does not repair it again.
-  WriteFile();
 }
 
 // ---- values ---------------------------------------------------------------------------
@@ -164,6 +173,19 @@ void Store::Load() {
 int Store::GetInt(const std::string& key, int defaultValue) const {
   auto it = values_.find(key);
   return it == values_.end() ? defaultValue : it->second;
+}
+
+int Store::GetIntWithin(const std::string& key, int defaultValue, int min, int max) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  if (it->second >= min && it->second <= max) return it->second;
+  Log::Error("the saved value \"" + key + "\" in " + (path_.empty() ? std::string("the store") : path_) + " is " +
+             std::to_string(it->second) + ", outside " + std::to_string(min) + ".." + std::to_string(max) +
+             "; it goes back to " + std::to_string(defaultValue) + ", the other values are kept");
+  KeepOriginal();
+  it->second = defaultValue;
+  Flush();
+  return defaultValue;
 }
 
 void Store::SetInt(const std::string& key, int value) {

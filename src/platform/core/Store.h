@@ -65,6 +65,12 @@ class Store {
 
   /// The value under `key`, or `defaultValue` when there is none.
   int GetInt(const std::string& key, int defaultValue = 0) const;
+  /// The value under `key` when it lies in `min`..`max`, else `defaultValue` (also when
+  /// there is none). A stored value out of range (a save edited by hand, a coin count
+  /// below zero) is a bad value like a text: an error line names the key, the value and
+  /// the range, the key takes `defaultValue`, the original file is kept aside (once) and
+  /// the repaired store is flushed, so the next start reads it without a word.
+  int GetIntWithin(const std::string& key, int defaultValue, int min, int max);
   void SetInt(const std::string& key, int value);
   bool HasKey(const std::string& key) const;
   void DeleteKey(const std::string& key);
@@ -95,6 +101,8 @@ class Store {
 
  private:
   bool WriteFile();
+  /// Copies the file as it was loaded beside it ("store.json.bad-values-<time>"), once.
+  void KeepOriginal();
   bool Fail(const std::string& why);
   void EndTransaction(bool& result);
 
@@ -105,6 +113,7 @@ class Store {
   int openTransactions_ = 0;
   bool flushWanted_ = false;  ///< a Flush or a change happened inside the open transaction
   bool lastSaveFailed_ = false;
+  bool originalKept_ = false;  ///< the loaded file's bad values are already copied aside
   Signal<const std::string&> saveFailed_;
 };
 

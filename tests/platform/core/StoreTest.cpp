@@ -139,6 +139,39 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValueCase{"List", "[1]"}, BadValueCase{"Null", "null"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A whole number outside the range its reader allows is a bad value too: reported once,
+// read as the default, the original kept aside, and the repair written at once. Values in
+// range are read as they are and cost no write.
+TEST(StoreTest, AValueOutsideItsRangeReadsAsTheDefaultAndTheRepairIsSaved) {
+  test::TempDir dir;
+  const std::string path = dir.File("store.json");
+  const std::string text = R"({"Coins": -50, "Level": 3})";
+  WriteFile(path, text);
+  LogCapture log;
+  {
+    Store store(path);
+    EXPECT_EQ(store.GetIntWithin("Level", 1, 1, 10), 3);
+    EXPECT_EQ(store.GetIntWithin("Missing", 7, 0, 5), 7);
+    EXPECT_EQ(store.FlushCount(), 0);
+    EXPECT_EQ(store.GetIntWithin("Coins", 0, 0, 1000), 0);
+    EXPECT_EQ(store.GetIntWithin("Coins", 0, 0, 1000), 0);
+    EXPECT_EQ(store.FlushCount(), 1);
+  }
+  int errors = 0;
+  for (const LogLine& line : log.Lines())
+    if (line.text.find("\"Coins\"") != std::string::npos) ++errors;
+  EXPECT_EQ(errors, 1);
+  EXPECT_TRUE(log.ContainsError("is -50, outside 0..1000"));
+  const auto files = FilesIn(dir.path());
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_TRUE(files[1].starts_with("store.json.bad-values-")) << files[1];
+  std::ifstream in(dir.File(files[1]));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+  Store reopened(path);
+  EXPECT_EQ(reopened.GetInt("Coins", -1), 0);
+  EXPECT_EQ(reopened.GetInt("Level", -1), 3);
+}
+
 TEST(StoreTest, AFifoInPlaceOfTheFileIsMovedAsideWithoutBlocking) {
   test::TempDir dir;
   const std::string path = dir.File("store.json");
