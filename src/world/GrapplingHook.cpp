@@ -93,18 +93,26 @@ void GrapplingHook::OnPhysicsStep() {
 
 // Running sets the ninja's speed outright each frame, which on a rope would pump the
 // swing until the ninja hangs level with the anchor. In the air the swing's own speed
-// (what the last step moved it) is kept, and running only leans on it.
+// (what the last step moved it) is kept, and running only leans on it. A display faster
+// than the physics draws frames with no step of their own: running has set the speed
+// outright again there too, so the swing measured at the last step is leant on once more,
+// and the swing is the same at 144 frames a second as at 60.
 void GrapplingHook::KeepSwing() {
   PhysicsBody* body = GetComponent<PhysicsBody>();
   const PlayerMovement* movement = GetComponent<PlayerMovement>();
   const float dt = engine().project().fixedTimeStep;
   if (!body || !movement || movement->isOnGround || !engine().physics || dt <= 0.0f) return;
-  if (engine().physics->StepCount() != stepIndex_ + 1) return;  // no step since, or not one on the rope
-  const float swingX = (body->Position().x - stepStart_.x) / dt;
+  const std::uint64_t steps = engine().physics->StepCount();
+  if (steps == stepIndex_ + 1) {
+    swingSpeedX_ = (body->Position().x - stepStart_.x) / dt;
+    swingMeasuredAt_ = steps;
+    stepIndex_ = 0;
+  } else if (swingMeasuredAt_ == 0 || steps != swingMeasuredAt_) {
+    return;  // no step on the rope yet, or steps since that were not on it
+  }
   const float runX = body->Velocity().x;
   const float control = Clamp(swingControl, 0.0f, 1.0f);
-  body->SetVelocity({swingX + (runX - swingX) * control, body->Velocity().y});
-  stepIndex_ = 0;
+  body->SetVelocity({swingSpeedX_ + (runX - swingSpeedX_) * control, body->Velocity().y});
 }
 
 void GrapplingHook::Shoot(Vec2 screenPoint) {
@@ -122,6 +130,7 @@ void GrapplingHook::Shoot(Vec2 screenPoint) {
   const float reach = std::sqrt(dx * dx + dy * dy);
   if (!hit.hit || !surface || !(reach < kMaxHookDistance)) return;
 
+  swingMeasuredAt_ = 0;  // a new rope swings from its own first step
   if (DistanceJoint* j = joint.Get()) {
     PhysicsBody* body = surface->entity().GetComponent<PhysicsBody>();
     j->SetConnectedBody(body);
@@ -143,6 +152,7 @@ void GrapplingHook::Shoot(Vec2 screenPoint) {
 }
 
 void GrapplingHook::Release() {
+  swingMeasuredAt_ = 0;
   if (DistanceJoint* j = joint.Get()) j->SetEnabled(false);
   if (LineRenderer* rope = line.Get()) rope->SetEnabled(false);
   if (Entity* hook = currentHook.Get()) engine().Remove(*hook);

@@ -44,8 +44,8 @@ class GrapplingHook : public Component {
   /// Played through the player's AudioSource when a shot holds.
   std::shared_ptr<AudioClip> hookSFX;
   /// In the air on the rope, the share of the gap between the swing's speed and the
-  /// running speed that running closes each frame (0..1): the swing keeps its momentum
-  /// and running pumps it, instead of carrying the ninja up level with the anchor.
+  /// running speed that running closes each physics step (0..1): the swing keeps its
+  /// momentum and running pumps it, instead of carrying the ninja up level with the anchor.
   float swingControl = 0.15f;
 
   /// True while the ninja hangs from a surface.
@@ -67,6 +67,8 @@ class GrapplingHook : public Component {
   int pointer_ = kNoPointer;  // the pointer that shot the rope, while it is held
   Vec2 stepStart_;             // the ninja before the last physics step on the rope
   std::uint64_t stepIndex_ = 0;
+  float swingSpeedX_ = 0.0f;          // the swing's own speed over the last step on the rope
+  std::uint64_t swingMeasuredAt_ = 0;  // the step count it was measured at (0: not yet)
 };
 
 }  // namespace kb

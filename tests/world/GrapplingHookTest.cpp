@@ -95,6 +95,31 @@ TEST(GrapplingHookTest, AShotThatHoldsHangsTheNinjaUntilTheButtonLifts) {
   EXPECT_GT(g.p.player->Position().x, now.x + 1.0f);  // let go, it runs on
 }
 
+// The same run on the rope on any display: a screen faster than the physics (75, 144 or
+// 240 frames a second) draws frames with no step of their own, and those must not let
+// running carry the ninja up to the beam either.
+class GrapplingHookFrameRateTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(GrapplingHookFrameRateTest, RunningOnTheRopeSwingsTheNinjaBelowTheBeam) {
+  HookGame g(Beam({0, 6}));
+  const float frame = 1.0f / static_cast<float>(GetParam());
+  g.Mouse(InputEventType::MouseButtonDown, {0.5f, 5.8f});
+  g.p.game.Step(1, frame);
+  ASSERT_TRUE(g.hook->IsHooked());
+  const float anchorY = g.hook->hit.point.y;
+  g.p.Key(KeyCode::D, true);
+  float highest = -100.0f;
+  for (float t = 0.0f; t < 1.0f; t += frame) {
+    g.p.game.Step(1, frame);
+    highest = std::max(highest, g.p.player->Position().y);
+  }
+  EXPECT_LT(highest, anchorY - 2.0f);
+  EXPECT_LT(g.p.player->Position().x, 6.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, GrapplingHookFrameRateTest, ::testing::Values(30, 60, 75, 144, 240),
+                         [](const auto& info) { return std::to_string(info.param) + "Hz"; });
+
 struct RefusedShot {
   const char* name;
   Vec2 beam;  // from the ninja's middle
