@@ -208,6 +208,10 @@ int RunApplication(int argc, char** argv, const std::string& defaultContentDir) 
       if (!engine.graphics->SaveScreenshot(options.screenshotFile)) exitCode = 1;
     }
     engine.store().Flush();
+    if (engine.input) {
+      engine.input->StopRecording();
+      if (engine.input->RecordingFailed()) exitCode = 1;
+    }
   }
   Log::CloseFile();
   return exitCode;

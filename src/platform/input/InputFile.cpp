@@ -286,6 +286,7 @@ std::vector<TimedInputEvent> ParseInputFile(std::string_view text, const std::st
 
 bool InputRecorder::Open(const std::string& path, const std::string& headerComment) {
   Close();
+  failed_ = false;
   out_.open(path, std::ios::out | std::ios::trunc);
   if (!out_) return false;
   path_ = path;
@@ -301,13 +302,17 @@ void InputRecorder::Write(std::uint64_t frame, const InputEvent& event) {
 }
 
 void InputRecorder::Flush() {
-  if (dirty_ && out_.is_open()) out_.flush();
+  if (dirty_ && out_.is_open()) {
+    out_.flush();
+    if (!out_) failed_ = true;
+  }
   dirty_ = false;
 }
 
 void InputRecorder::Close() {
   if (out_.is_open()) {
     out_.flush();
+    if (!out_) failed_ = true;
     out_.close();
   }
   dirty_ = false;

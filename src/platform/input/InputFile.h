@@ -49,11 +49,15 @@ class InputRecorder {
   void Flush();
   void Close();
   const std::string& path() const { return path_; }
+  /// True once a write or a flush failed (a full disk, a file size limit): the file
+  /// ends early, perhaps in the middle of a line.
+  bool Failed() const { return failed_; }
 
  private:
   std::ofstream out_;
   std::string path_;
   bool dirty_ = false;
+  bool failed_ = false;
 };
 
 }  // namespace kb

@@ -58,7 +58,11 @@ void InputSystem::BeginFrame() {
   basic_.Smooth(devices_, engine_.time().unscaledDeltaTime);
 }
 
-void InputSystem::EndFrame() { recorder_.Flush(); }
+void InputSystem::EndFrame() {
+  if (!recorder_.IsOpen()) return;
+  recorder_.Flush();
+  if (recorder_.Failed()) StopRecording();
+}
 
 void InputSystem::FocusChanged(bool focused) {
   if (focused || playing_) return;
@@ -168,7 +172,15 @@ bool InputSystem::StartRecording(const std::string& path) {
   return true;
 }
 
-void InputSystem::StopRecording() { recorder_.Close(); }
+void InputSystem::StopRecording() {
+  if (!recorder_.IsOpen()) return;
+  recorder_.Close();
+  // A recording cut short must not pass for a whole one.
+  if (recorder_.Failed())
+    Log::Error("cannot record input into " + recorder_.path() + " past frame " +
+               std::to_string(frame_ - recordBase_) +
+               ": the file cannot be written on (the disk may be full); the recording ends there");
+}
 
 // ---- action sets -------------------------------------------------------------------------
 

@@ -75,6 +75,9 @@ class InputSystem : public EngineService {
   /// when it cannot be written.
   bool StartRecording(const std::string& path);
   void StopRecording();
+  /// True once the recording could not be written on (a full disk): one error line said
+  /// at which frame it ends, and nothing more is recorded.
+  bool RecordingFailed() const { return recorder_.Failed(); }
 
   // ---- action sets ------------------------------------------------------------------
   /// Parses a definition once per (name, text) and shares it among callers. Returns

@@ -92,6 +92,24 @@ TEST(ExecutableTest, AnEndlessInputStreamIsRefusedAfterABoundedRead) {
   EXPECT_NE(r.output.find("cannot play back /dev/zero: is larger than 32 MiB"), std::string::npos) << r.output;
 }
 
+// A recording that the disk stops taking mid-run (here a 4 KiB file size limit) says at
+// which frame it ends and the run fails, instead of leaving a cut-off bug report behind
+// an exit code of success.
+TEST(ExecutableTest, ARecordingCutShortByTheDiskFailsTheRun) {
+  test::TempDir data;
+  {
+    std::ofstream input(data.File("moves.txt"));
+    for (int frame = 1; frame < 600; ++frame) input << frame << " mouse move " << frame % 1280 << " 300\n";
+  }
+  const RunResult r = RunGame("--headless --scene 'Physics Sandbox' --frames 600 --input '" + data.File("moves.txt") +
+                                  "' --record '" + data.File("rec.txt") + "' --data-dir '" + data.path() + "'",
+                              "ulimit -f 8; trap '' XFSZ; ");
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("cannot record input into " + data.File("rec.txt") + " past frame "), std::string::npos)
+      << r.output;
+  EXPECT_LE(fs::file_size(data.File("rec.txt")), 4096u);
+}
+
 // Without --scene the game starts at its main menu (a level opens over black for its
 // first seconds, the menu draws its backdrop at once).
 TEST(ExecutableTest, WindowedRunUnderAVirtualDisplayDrawsTheMainMenu) {
