@@ -34,9 +34,8 @@ void Destructible::GetDamage(int damage) {
   if (PlayerMovement* p = player.Get()) playerFacing = p->entity().localScale().x;
   health = SubtractHitPoints(health, damage);
   if (PhysicsBody* body = rigidbody2D.Get()) body->SetVelocity({playerFacing * throwForce.x, throwForce.y});
-  // A new flash takes over from one still showing, so the colour always comes back.
-  if (flash_ != 0) StopRoutine(flash_);
-  flash_ = StartRoutine(Flash());
+  // Every hit flashes on its own; overlapping flashes all bring back the same colour.
+  StartRoutine(Flash());
   if (health <= 0) {
     if (AudioManager* audio = AudioManager::instance) audio->PlaySFX(kBreakSoundIndex);
     // The pieces fly once, even when two killing blows land in the same frame.
@@ -49,7 +48,6 @@ Routine Destructible::Flash() {
   if (SpriteRenderer* sprite = renderer.Get()) sprite->SetColor(colorHit);
   co_await WaitSeconds(flashDuration);
   if (SpriteRenderer* sprite = renderer.Get()) sprite->SetColor(colorNormal);
-  flash_ = 0;
 }
 
 }  // namespace kb

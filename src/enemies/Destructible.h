@@ -42,8 +42,6 @@ class Destructible : public Component {
 
  private:
   Routine Flash();
-
-  RoutineHandle flash_ = 0;
 };
 
 }  // namespace kb

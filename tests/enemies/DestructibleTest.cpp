@@ -48,6 +48,24 @@ TEST(DestructibleTest, AHitOf2On3LeavesOneAndASecondBreaksItAtTheEndOfTheFrame) 
   EXPECT_EQ(f.game.Find("Crate Debris"), nullptr);  // the pieces clear away
 }
 
+// Each hit flashes for its own duration, and the end of any flash brings the colour back:
+// a second hit while the first still shows is over as soon as the first flash is.
+TEST(DestructibleTest, OverlappingFlashesEndWithTheFirst) {
+  CombatFixture f(R"({"name": "Crate", "template": "templates/crate.json", "position": [3, 0],
+    "overrides": {"Destructible": {"maxHealth": 10}}})");
+  Destructible* crate = f.Get<Destructible>("Crate");
+  SpriteRenderer* sprite = f.Get<SpriteRenderer>("Crate");
+  const Color normal = sprite->color;
+  crate->GetDamage(1);
+  f.Step(3);
+  crate->GetDamage(1);
+  EXPECT_EQ(sprite->color, crate->colorHit);
+  f.Step(5);  // 0.13 s after the first hit, 0.08 s after the second
+  EXPECT_EQ(sprite->color, normal);
+  f.Step(3);
+  EXPECT_EQ(sprite->color, normal);
+}
+
 // Two killing blows before the removal: both run in full (two breaking sounds), but the
 // object breaks into one heap of pieces.
 TEST(DestructibleTest, TwoKillingHitsInOneFramePlayTheBreakTwiceAndLeaveOneBurst) {
