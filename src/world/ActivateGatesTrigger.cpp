@@ -34,6 +34,7 @@ void ActivateGatesTrigger::OnFirstFrame() {
 
 void ActivateGatesTrigger::OnTriggerEnter(Collider& other) {
   if (!other.entity().CompareTag("Player") || gateClosed) return;
+  if (!playerHealth_) playerHealth_ = other.entity().GetComponent<PlayerHealth>();  // a ninja placed later
   CloseGate();
   if (PlayerConfiguration* config = PlayerConfiguration::instance) config->DisablePlayerMovement();
 }
