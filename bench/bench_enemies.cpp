@@ -1,9 +1,10 @@
 // The cost of enemies: a long strip of ground with 100 or 1,000 swordsmen that patrol
-// their beats, cast their sight ray at the ninja every frame and chase and strike when
-// they see it, against the same scene with the same bodies, colliders and animators but
-// no enemy components (bodies at rest), and against bodies that are only walked to and
-// fro by a bare velocity (what the patrol costs the physics alone). Whole frames through
-// the engine (physics, hooks, routines, animators). Prints the ratios at the end.
+// their beats, cast their sight ray at the ninja every frame (a ray that the ground stops,
+// as in the game) and chase and strike when they see it, against the same scene with the
+// same bodies, colliders and animators but no enemy components (bodies at rest), and
+// against bodies that are only walked to and fro by a bare velocity (what the patrol
+// costs the physics alone). Whole frames through the engine (physics, hooks, routines,
+// animators). Prints the ratios at the end.
 
 #include <benchmark/benchmark.h>
 
@@ -56,7 +57,7 @@ std::string Scene(int enemies, int kind) {
                     {"type": "Animator", "controller": "animations/swordsman.json"})";
     if (kind == kPaced) s += R"(, {"type": "BenchPacer"})";
     if (kind == kEnemies)
-      s += R"(, {"type": "EnemyMovement", "moveSpeed": 1.5, "distanceLeft": 1, "distanceRight": 1, "playerLayer": ["Player"]},
+      s += R"(, {"type": "EnemyMovement", "moveSpeed": 1.5, "distanceLeft": 1, "distanceRight": 1, "playerLayer": ["Player", "Ground"]},
                 {"type": "EnemyAttack", "attackRange": 1.4, "playerLayers": ["Player"], "attackDamage": 1},
                 {"type": "EnemyHealth", "maxHealth": 12})";
     s += "]}";
