@@ -40,6 +40,7 @@ enum HookBit : std::uint32_t {
   kHookBecameInvisible = 1u << 9,
   kHookLayerChanged = 1u << 10,
   kHookBecameVisible = 1u << 11,
+  kHookTransformChanged = 1u << 12,
 };
 
 class Component : public Object {
@@ -110,6 +111,10 @@ class Component : public Object {
   virtual void OnBecameVisible() {}
   /// When the entity's physics layer changes.
   virtual void OnLayerChanged() {}
+  /// When game code changed the entity's transform (position, rotation or scale), or an
+  /// ancestor's; not when the physics engine moves it. Runs at once, inside the setter:
+  /// only note the change here (the physics service queues the body or collider).
+  virtual void OnTransformChanged() {}
   /// Just before the component is destroyed (entity or component removed, scene
   /// unloaded), at the end of the frame; exactly once, after OnDisable.
   virtual void OnRemove() {}
@@ -145,6 +150,7 @@ constexpr std::uint32_t HookMaskOf() {
   if constexpr (!std::is_same_v<decltype(&T::OnBecameInvisible), void (Component::*)()>) m |= kHookBecameInvisible;
   if constexpr (!std::is_same_v<decltype(&T::OnBecameVisible), void (Component::*)()>) m |= kHookBecameVisible;
   if constexpr (!std::is_same_v<decltype(&T::OnLayerChanged), void (Component::*)()>) m |= kHookLayerChanged;
+  if constexpr (!std::is_same_v<decltype(&T::OnTransformChanged), void (Component::*)()>) m |= kHookTransformChanged;
   return m;
 }
 

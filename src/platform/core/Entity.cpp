@@ -52,6 +52,13 @@ void Entity::ApplyActiveChange(bool wasActive) {
 void Entity::MarkTransformChanged(bool moved) {
   ++transformVersion_;
   if (moved) teleported_ = true;
+  if (hooksPresent_ & kHookTransformChanged) {
+    // Removed components still hear of it: they take part in physics until frame end.
+    for (size_t i = 0; i < components_.size(); ++i) {
+      Component& c = *components_[i];
+      if ((c.hooks_ & kHookTransformChanged) && c.created_) c.OnTransformChanged();
+    }
+  }
   for (Entity* child : children_) child->MarkTransformChanged(moved);
 }
 
@@ -177,6 +184,7 @@ Component& Entity::Attach(std::unique_ptr<Component> component, std::uint32_t ho
   Component& c = *component;
   c.entity_ = this;
   c.hooks_ = hooks;
+  hooksPresent_ |= hooks;
   components_.push_back(std::move(component));
   engine_->OnComponentAttached(c);
   return c;

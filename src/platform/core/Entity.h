@@ -158,6 +158,7 @@ class Entity : public Object {
   float localRotation_ = 0.0f;
   Vec3 localScale_{1.0f, 1.0f, 1.0f};
   std::uint64_t transformVersion_ = 0;
+  std::uint32_t hooksPresent_ = 0;  // every hook bit of a component ever attached
   Vec2 previousPhysicsPosition_;
   bool physicsPosed_ = false;   // physics moves this entity
   bool teleported_ = false;     // moved by game code since the last physics pose

@@ -51,6 +51,7 @@ void Collider::OnRemove() {
 }
 
 void Collider::ForgetWorld() {
+  syncQueued = false;
   fixtures_.clear();
   inAreaList_ = false;
   ownBody_ = attachedTo_ = nullptr;
@@ -192,6 +193,11 @@ void Collider::SyncFromEntity() {
     pose_ = p;
     Rebuild();
   }
+}
+
+void Collider::OnTransformChanged() {
+  // A collider out of the world takes its entity's pose when it is put back.
+  if (world_ && attached_) world_->impl().QueueMoved(*this);
 }
 
 void Collider::SetTrigger(bool trigger) {

@@ -71,6 +71,7 @@ class Collider : public Component {
   void OnDisable() override;
   void OnRemove() override;
   void OnLayerChanged() override;
+  void OnTransformChanged() override;
 
   // ---- engine internals ---------------------------------------------------------------
   /// Rebuilds the shape (after a change of size or points). Does nothing while disabled.
@@ -95,6 +96,8 @@ class Collider : public Component {
   mutable std::uint32_t queryStamp = 0;
   /// Number of contact pairs the tracker keeps for this collider.
   int pairCount = 0;
+  /// Whether the collider waits for the pre-step sync (its entity moved).
+  bool syncQueued = false;
 
  protected:
   /// Adds the shapes of this collider, in the entity's local space (offset included).

@@ -1,5 +1,6 @@
 #include "platform/physics/internal/ContactTracker.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -44,7 +45,12 @@ ContactTracker::Pair& ContactTracker::FindOrCreate(Collider& a, Collider& b, boo
   p.trigger = trigger;
   ++a.pairCount;
   ++b.pairCount;
-  index_.emplace(key, static_cast<std::uint32_t>(pairs_.size()));
+  const auto slot = static_cast<std::uint32_t>(pairs_.size());
+  if (trigger) {
+    p.triggerAt = static_cast<std::uint32_t>(triggerSlots_.size());
+    triggerSlots_.push_back(slot);
+  }
+  index_.emplace(key, slot);
   pairs_.push_back(p);
   return pairs_.back();
 }
@@ -56,9 +62,16 @@ void ContactTracker::Erase(std::uint64_t key) {
   index_.erase(it);
   --pairs_[i].a->pairCount;
   --pairs_[i].b->pairCount;
+  if (pairs_[i].trigger) {
+    const std::uint32_t at = pairs_[i].triggerAt;
+    triggerSlots_[at] = triggerSlots_.back();
+    pairs_[triggerSlots_[at]].triggerAt = at;
+    triggerSlots_.pop_back();
+  }
   if (i + 1 != pairs_.size()) {
     pairs_[i] = pairs_.back();
     index_[pairs_[i].key] = i;
+    if (pairs_[i].trigger) triggerSlots_[pairs_[i].triggerAt] = i;
   }
   pairs_.pop_back();
 }
@@ -246,9 +259,14 @@ void ContactTracker::Deliver() {
     }
   }
   dirty_.clear();
-  for (const Pair& p : pairs_)
-    if (p.trigger && (p.touching > 0 || p.swept) && (p.reported || p.pendingEnter))
+  // Stay hooks in the order of the pair table, as if it were walked whole.
+  staying_.assign(triggerSlots_.begin(), triggerSlots_.end());
+  std::sort(staying_.begin(), staying_.end());
+  for (std::uint32_t slot : staying_) {
+    const Pair& p = pairs_[slot];
+    if ((p.touching > 0 || p.swept) && (p.reported || p.pendingEnter))
       events_.push_back({Kind::TriggerStay, p.key, p.serial, p.a, p.b, p.data});
+  }
 
   // Hooks may add events of their own (a collider switched off ends its pairs at once),
   // but never to this list, so indices stay valid.

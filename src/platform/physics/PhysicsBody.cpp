@@ -88,7 +88,9 @@ void PhysicsBody::OnEnable() {
   body_->SetTransform(kb::ToB2(entity().Position()), entity().Rotation() * kDegToRad);
   seenVersion_ = entity().TransformVersion();
   body_->SetEnabled(true);
-  wasAwake_ = true;
+  // Written back once even when asleep: the entity gets its first physics pose.
+  if (world_)
+    if (PhysicsWorld::Impl::BodySlot* slot = world_->impl().SlotOf(*this)) slot->wasAwake = true;
 }
 
 void PhysicsBody::OnDisable() {
@@ -99,6 +101,10 @@ void PhysicsBody::OnDisable() {
 }
 
 void PhysicsBody::OnRemove() { DestroyBody(); }
+
+void PhysicsBody::OnTransformChanged() {
+  if (body_ && world_) world_->impl().QueueMoved(*this);
+}
 
 void PhysicsBody::DestroyBody() {
   if (!body_ || !world_) return;
@@ -117,6 +123,7 @@ void PhysicsBody::DestroyBody() {
 }
 
 void PhysicsBody::ForgetWorld() {
+  syncQueued = false;
   body_ = nullptr;
   colliders_.clear();
   world_ = nullptr;
@@ -177,11 +184,7 @@ void PhysicsBody::SyncFromEntity() {
 }
 
 void PhysicsBody::SyncToEntity() {
-  if (!body_) return;
-  const bool awake = body_->IsAwake();
-  if (!awake && !wasAwake_) return;  // at rest: the pose has not changed
-  wasAwake_ = awake;
-  if (body_->GetType() == b2_staticBody || !body_->IsEnabled()) return;
+  if (!body_ || body_->GetType() == b2_staticBody || !body_->IsEnabled()) return;
   const Vec2 p = FromB2(body_->GetPosition());
   const float degrees = body_->GetAngle() * kRadToDeg;
   entity().SetPoseFromPhysics(p, degrees);

@@ -44,6 +44,19 @@ class PhysicsBody : public Component {
   /// The renderer draws the entity between its last two physics poses.
   bool interpolate = true;
 
+ private:
+  // What the fields were when last applied. Kept beside them: every step compares the
+  // two for every body, resting ones included, and one cache line should do.
+  struct Applied {
+    BodyType bodyType = BodyType::Dynamic;
+    float mass = 1.0f, gravityScale = 1.0f, linearDamping = 0.0f, angularDamping = 0.05f;
+    bool freezeRotation = false, bullet = false;
+    bool operator==(const Applied&) const = default;
+  };
+  Applied applied_;
+
+ public:
+
   ~PhysicsBody() override;
 
   /// Linear velocity in units per second (zero for a static body or without physics).
@@ -93,6 +106,7 @@ class PhysicsBody : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnRemove() override;
+  void OnTransformChanged() override;
 
   // ---- engine internals ---------------------------------------------------------------
   /// The Box2D body, created on first use (a collider may need it before this
@@ -105,6 +119,8 @@ class PhysicsBody : public Component {
   bool HasTriggers() const;
   /// Spreads `mass` over the attached shapes again (after colliders change).
   void ApplyMass();
+  /// Whether a field was written directly since it was last applied.
+  bool FieldsChanged() const { return !(Current() == applied_); }
   /// Applies fields written directly, and pushes the entity's pose to the body when game
   /// code moved the entity.
   void SyncFromEntity();
@@ -115,26 +131,20 @@ class PhysicsBody : public Component {
   /// Where a fast trigger body's centre of mass started the step (see TriggerSweep).
   Vec2 sweepFrom;
   float sweepFromAngle = 0.0f;
-  bool sweepArmed = false;
+  /// Order of coming into the world, and whether the body waits for the pre-step sync.
+  std::uint32_t syncSerial = 0;
+  bool syncQueued = false;
 
  private:
   void DestroyBody();
   void ApplyChangedFields();
-  struct Applied {
-    BodyType bodyType = BodyType::Dynamic;
-    float mass = 1.0f, gravityScale = 1.0f, linearDamping = 0.0f, angularDamping = 0.05f;
-    bool freezeRotation = false, bullet = false;
-    bool operator==(const Applied&) const = default;
-  };
   Applied Current() const {
     return {bodyType, mass, gravityScale, linearDamping, angularDamping, freezeRotation, bullet};
   }
-  Applied applied_;
   PhysicsWorld* world_ = nullptr;
   b2Body* body_ = nullptr;
   std::vector<Collider*> colliders_;
   std::uint64_t seenVersion_ = ~0ull;
-  bool wasAwake_ = true;
 };
 
 }  // namespace kb

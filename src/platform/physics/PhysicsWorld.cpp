@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
@@ -30,7 +32,101 @@ PhysicsWorld::Impl::~Impl() {
   world.SetContactFilter(nullptr);
 }
 
-void PhysicsWorld::Impl::Unregister(Collider& c) { std::erase(colliders, &c); }
+void PhysicsWorld::Impl::Register(PhysicsBody& b) {
+  b.syncSerial = nextBodySerial++;
+  bodies.push_back({&b, b.b2body(), true});
+}
+
+void PhysicsWorld::Impl::Unregister(PhysicsBody& b) {
+  std::erase_if(bodies, [&b](const BodySlot& s) { return s.owner == &b; });
+  if (b.syncQueued) std::erase(movedBodies, &b);
+  b.syncQueued = false;
+}
+
+void PhysicsWorld::Impl::Unregister(Collider& c) {
+  std::erase(colliders, &c);
+  if (c.syncQueued) {
+    std::erase(movedLater, &c);
+    if (std::erase(movedColliders, &c) > 0 && syncingSerial != 0)
+      std::make_heap(movedColliders.begin(), movedColliders.end(), LaterCollider);
+  }
+  c.syncQueued = false;
+}
+
+PhysicsWorld::Impl::BodySlot* PhysicsWorld::Impl::SlotOf(const PhysicsBody& b) {
+  for (BodySlot& s : bodies)
+    if (s.owner == &b) return &s;
+  return nullptr;
+}
+
+void PhysicsWorld::Impl::QueueMoved(PhysicsBody& b) {
+  if (b.syncQueued) return;
+  b.syncQueued = true;
+  movedBodies.push_back(&b);
+}
+
+void PhysicsWorld::Impl::QueueMoved(Collider& c) {
+  if (c.syncQueued) return;
+  c.syncQueued = true;
+  if (syncingSerial == 0) {
+    movedColliders.push_back(&c);
+  } else if (c.serial() > syncingSerial) {
+    // Moved by a hook of the sync itself: still ahead of it, so synced in this pass.
+    movedColliders.push_back(&c);
+    std::push_heap(movedColliders.begin(), movedColliders.end(), LaterCollider);
+  } else {
+    movedLater.push_back(&c);
+  }
+}
+
+bool PhysicsWorld::Impl::LaterCollider(const Collider* a, const Collider* b) { return a->serial() > b->serial(); }
+
+void PhysicsWorld::Impl::SyncMoved() {
+  // Fields written directly are seen on every body; they rarely change, and a body at
+  // rest must take them as one that moves does.
+  constexpr size_t kAhead = 16;  // bodies live apart in memory: ask for them early
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    if (i + kAhead < bodies.size()) {
+      const char* ahead = reinterpret_cast<const char*>(bodies[i + kAhead].owner);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+    }
+    PhysicsBody& b = *bodies[i].owner;
+    if (b.FieldsChanged()) QueueMoved(b);
+  }
+  if (!movedBodies.empty()) {
+    std::sort(movedBodies.begin(), movedBodies.end(),
+              [](const PhysicsBody* a, const PhysicsBody* b) { return a->syncSerial < b->syncSerial; });
+    // Syncing a body runs no game code, so the list holds still.
+    for (PhysicsBody* b : movedBodies) {
+      b->syncQueued = false;
+      b->SyncFromEntity();
+    }
+    movedBodies.clear();
+  }
+  // A collider's sync may end contacts, and their leave hooks may move other entities:
+  // those still ahead are synced in this pass, the others at the next step.
+  std::make_heap(movedColliders.begin(), movedColliders.end(), LaterCollider);
+  while (!movedColliders.empty()) {
+    std::pop_heap(movedColliders.begin(), movedColliders.end(), LaterCollider);
+    Collider* c = movedColliders.back();
+    movedColliders.pop_back();
+    c->syncQueued = false;
+    syncingSerial = c->serial();
+    c->SyncFromEntity();
+  }
+  syncingSerial = 0;
+  movedColliders.swap(movedLater);
+}
+
+void PhysicsWorld::Impl::SyncAwakeToEntities() {
+  for (BodySlot& s : bodies) {
+    const bool awake = s.body->IsAwake();
+    if (!awake && !s.wasAwake) continue;  // at rest: the pose has not changed
+    s.wasAwake = awake;
+    s.owner->SyncToEntity();
+  }
+}
 
 bool PhysicsWorld::Impl::Passes(const Collider& c, const b2Fixture& f, LayerMask mask, QueryTriggers triggers) {
   if (f.IsSensor() && triggers == QueryTriggers::Ignore) return false;
@@ -57,7 +153,7 @@ PhysicsWorld::~PhysicsWorld() {
     c->Detach();
     c->ForgetWorld();
   }
-  for (PhysicsBody* b : impl_->bodies) b->ForgetWorld();
+  for (const Impl::BodySlot& s : impl_->bodies) s.owner->ForgetWorld();
   for (DistanceJoint* j : impl_->joints) j->ForgetWorld();
   for (PlatformEffector* e : impl_->effectors) e->ForgetWorld();
   if (engine_.physics == this) engine_.physics = nullptr;
@@ -89,8 +185,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
   Impl& im = *impl_;
   if (dt <= 0.0f) return;
   // Game code may have moved entities, reshaped colliders or retuned joints.
-  for (PhysicsBody* b : im.bodies) b->SyncFromEntity();
-  for (size_t i = 0; i < im.colliders.size(); ++i) im.colliders[i]->SyncFromEntity();
+  im.SyncMoved();
   for (DistanceJoint* j : im.joints) j->SyncBeforeStep();
   for (PlatformEffector* e : im.effectors) e->SyncBeforeStep();
   SweepStart(im);
@@ -101,7 +196,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
   im.stepping = false;
   ++stepCount_;
 
-  for (PhysicsBody* b : im.bodies) b->SyncToEntity();
+  im.SyncAwakeToEntities();
   SweepFastTriggers(im);
   im.contacts.Deliver();
 }

@@ -32,20 +32,20 @@ bool SweptTouch(const b2Fixture& a, int childA, const b2Sweep& sweepA, const b2F
 }  // namespace
 
 void SweepStart(PhysicsWorld::Impl& impl) {
-  for (PhysicsBody* pb : impl.bodies) {
-    b2Body* body = pb->b2body();
+  impl.sweeping.clear();
+  for (const PhysicsWorld::Impl::BodySlot& slot : impl.bodies) {
+    b2Body* body = slot.body;
     // Cheapest first: most bodies of a level rest asleep.
-    pb->sweepArmed = body && body->IsAwake() && body->IsEnabled() && body->GetType() != b2_staticBody &&
-                     pb->HasTriggers();
-    if (!pb->sweepArmed) continue;
-    pb->sweepFrom = FromB2(body->GetWorldCenter());
-    pb->sweepFromAngle = body->GetAngle();
+    if (!body->IsAwake() || !body->IsEnabled() || body->GetType() == b2_staticBody || !slot.owner->HasTriggers())
+      continue;
+    slot.owner->sweepFrom = FromB2(body->GetWorldCenter());
+    slot.owner->sweepFromAngle = body->GetAngle();
+    impl.sweeping.push_back(slot.owner);
   }
 }
 
 void SweepFastTriggers(PhysicsWorld::Impl& impl) {
-  for (PhysicsBody* pb : impl.bodies) {
-    if (!pb->sweepArmed) continue;
+  for (PhysicsBody* pb : impl.sweeping) {
     b2Body* body = pb->b2body();
     const b2Vec2 from = ToB2(pb->sweepFrom);
     const b2Vec2 to = body->GetWorldCenter();

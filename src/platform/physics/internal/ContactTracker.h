@@ -68,6 +68,7 @@ class ContactTracker : public b2ContactListener, public b2ContactFilter {
     bool pendingEnter = false;
     bool swept = false;
     bool dirty = false;
+    std::uint32_t triggerAt = 0;  // index in triggerSlots_ of a trigger pair
     Data data;
   };
   enum class Kind { TriggerEnter, TriggerStay, TriggerLeave, CollisionBegin, CollisionEnd };
@@ -97,6 +98,10 @@ class ContactTracker : public b2ContactListener, public b2ContactFilter {
 
   PhysicsWorld::Impl& impl_;
   std::vector<Pair> pairs_;
+  // Where the trigger pairs are in pairs_, so the stay hooks do not walk the resting
+  // contacts (a floor of sleeping crates keeps thousands).
+  std::vector<std::uint32_t> triggerSlots_;
+  std::vector<std::uint32_t> staying_;  // Deliver's scratch
   // The maps' nodes come from a pool that keeps what ended contacts gave back, so
   // contacts that begin and end in play (a patrol over tile seams) allocate nothing.
   std::pmr::unsynchronized_pool_resource nodes_;

@@ -51,8 +51,25 @@ struct PhysicsWorld::Impl {
   ContactTracker contacts;
   /// A static body at the origin for joints anchored to the world.
   b2Body* ground = nullptr;
-  std::vector<PhysicsBody*> bodies;
+  /// A body in the world, in the order bodies came in. The steps walk this dense list
+  /// and look at the Box2D body only, so a body at rest costs a flag test.
+  struct BodySlot {
+    PhysicsBody* owner;
+    b2Body* body;
+    bool wasAwake;  // awake after the last step (or just enabled): its pose is written back
+  };
+  std::vector<BodySlot> bodies;
   std::vector<Collider*> colliders;
+  /// Bodies and colliders whose entity game code moved (or whose fields changed) since
+  /// they were last synced; only these are pushed to Box2D before a step.
+  std::vector<PhysicsBody*> movedBodies;
+  std::vector<Collider*> movedColliders;
+  /// Colliders moved while the pre-step sync was past them: they wait for the next step.
+  std::vector<Collider*> movedLater;
+  /// Serial of the collider being synced before the step (0 when none is).
+  std::uint32_t syncingSerial = 0;
+  /// Awake bodies with trigger areas, whose motion is swept this step (see TriggerSweep).
+  std::vector<PhysicsBody*> sweeping;
   std::vector<DistanceJoint*> joints;
   std::vector<PlatformEffector*> effectors;
   /// Colliders made of closed outlines, checked by queries that start inside them.
@@ -60,14 +77,27 @@ struct PhysicsWorld::Impl {
   /// Pairs of collider serials that must not meet.
   std::unordered_set<std::uint64_t> ignored;
   std::uint32_t nextSerial = 1;
+  std::uint32_t nextBodySerial = 1;
   mutable std::uint32_t queryStamp = 0;
   /// True inside b2World::Step (nothing may change the world then).
   bool stepping = false;
 
-  void Register(PhysicsBody& b) { bodies.push_back(&b); }
-  void Unregister(PhysicsBody& b) { std::erase(bodies, &b); }
+  void Register(PhysicsBody& b);
+  void Unregister(PhysicsBody& b);
   void Register(Collider& c) { colliders.push_back(&c); }
   void Unregister(Collider& c);
+  /// The slot of a registered body, or nullptr.
+  BodySlot* SlotOf(const PhysicsBody& b);
+  /// Queues a body or collider for the next pre-step sync (once).
+  void QueueMoved(PhysicsBody& b);
+  void QueueMoved(Collider& c);
+  /// Before the step: pushes what game code changed to Box2D, in the order the bodies
+  /// and colliders came in (the order Box2D's pair finder sees them in matters).
+  void SyncMoved();
+  /// After the step: writes the poses of awake bodies back to their entities.
+  void SyncAwakeToEntities();
+  /// Heap order of the collider queue: the lowest serial on top.
+  static bool LaterCollider(const Collider* a, const Collider* b);
   void Register(DistanceJoint& j) { joints.push_back(&j); }
   void Unregister(DistanceJoint& j) { std::erase(joints, &j); }
   /// Makes the pairs of refiltered fixtures now rather than at the end of the next step,
