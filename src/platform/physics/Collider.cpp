@@ -140,7 +140,7 @@ void Collider::BuildFixtures() {
 void Collider::DestroyFixtures() {
   if (!fixtures_.empty()) {
     WakeTouching(attachedTo_);
-    attachedTo_->SetAwake(true);
+    Wake(attachedTo_);
   }
   for (b2Fixture* f : fixtures_) attachedTo_->DestroyFixture(f);  // Box2D ends their contacts
   fixtures_.clear();
@@ -213,7 +213,7 @@ void Collider::SetOffset(Vec2 newOffset) {
 
 void Collider::OnLayerChanged() {
   for (b2Fixture* f : fixtures_) f->Refilter();
-  if (attachedTo_ && attachedTo_->GetType() != b2_staticBody) attachedTo_->SetAwake(true);
+  if (attachedTo_ && attachedTo_->GetType() != b2_staticBody) Wake(attachedTo_);
   // Bodies resting against a static collider must look again too.
   WakeTouching(attachedTo_);
   if (world_ && !fixtures_.empty()) world_->impl().FindNewPairs();

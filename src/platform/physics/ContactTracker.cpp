@@ -139,7 +139,15 @@ bool ContactTracker::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
   return true;
 }
 
+// A contact that begins or ends may wake both bodies (Box2D does when a touching
+// contact is destroyed, however far apart the bodies are by then).
+void ContactTracker::NoteBothAwake(b2Contact* contact) {
+  NoteAwake(contact->GetFixtureA()->GetBody());
+  NoteAwake(contact->GetFixtureB()->GetBody());
+}
+
 void ContactTracker::BeginContact(b2Contact* contact) {
+  NoteBothAwake(contact);
   Collider* a = ColliderOf(contact->GetFixtureA());
   Collider* b = ColliderOf(contact->GetFixtureB());
   if (!a || !b) return;
@@ -153,6 +161,7 @@ void ContactTracker::BeginContact(b2Contact* contact) {
 }
 
 void ContactTracker::EndContact(b2Contact* contact) {
+  NoteBothAwake(contact);
   Collider* a = ColliderOf(contact->GetFixtureA());
   Collider* b = ColliderOf(contact->GetFixtureB());
   if (!a || !b) return;

@@ -56,7 +56,11 @@ DistanceJoint::Built DistanceJoint::Wanted() const {
 }
 
 void DistanceJoint::Destroy() {
-  if (joint_ && world_) world_->impl().world.DestroyJoint(joint_);
+  if (joint_ && world_) {
+    NoteAwake(joint_->GetBodyA());  // Box2D wakes both
+    NoteAwake(joint_->GetBodyB());
+    world_->impl().world.DestroyJoint(joint_);
+  }
   joint_ = nullptr;
 }
 
@@ -91,8 +95,8 @@ void DistanceJoint::Build() {
   def.damping = 0.0f;
   def.collideConnected = enableCollision;
   joint_ = world_->impl().world.CreateJoint(&def);
-  a->SetAwake(true);
-  b->SetAwake(true);
+  Wake(a);
+  Wake(b);
   built_ = Wanted();
 }
 
@@ -109,8 +113,8 @@ void DistanceJoint::SyncBeforeStep() {
     j->SetMaxLength(length);
     j->SetMinLength(maxDistanceOnly ? b2_linearSlop : length);
     j->SetLength(length);
-    j->GetBodyA()->SetAwake(true);
-    j->GetBodyB()->SetAwake(true);
+    Wake(j->GetBodyA());
+    Wake(j->GetBodyB());
     built_ = wanted;
     return;
   }

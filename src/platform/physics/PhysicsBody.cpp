@@ -59,6 +59,7 @@ b2Body* PhysicsBody::EnsureBody() {
   def.fixedRotation = freezeRotation;
   def.bullet = bullet;
   def.enabled = IsActiveAndEnabled();
+  def.userData.pointer = reinterpret_cast<uintptr_t>(this);
   body_ = world_->impl().world.CreateBody(&def);
   applied_ = Current();
   seenVersion_ = entity().TransformVersion();
@@ -89,8 +90,12 @@ void PhysicsBody::OnEnable() {
   seenVersion_ = entity().TransformVersion();
   body_->SetEnabled(true);
   // Written back once even when asleep: the entity gets its first physics pose.
-  if (world_)
-    if (PhysicsWorld::Impl::BodySlot* slot = world_->impl().SlotOf(*this)) slot->wasAwake = true;
+  wasAwake = true;
+  NoteAwake();
+}
+
+void PhysicsBody::NoteAwake() {
+  if (body_ && world_ && !awakeListed) world_->impl().ListAwake(*this);
 }
 
 void PhysicsBody::OnDisable() {
@@ -124,6 +129,7 @@ void PhysicsBody::DestroyBody() {
 
 void PhysicsBody::ForgetWorld() {
   syncQueued = false;
+  awakeListed = false;
   body_ = nullptr;
   colliders_.clear();
   world_ = nullptr;
@@ -180,7 +186,7 @@ void PhysicsBody::SyncFromEntity() {
   if (version == seenVersion_) return;
   seenVersion_ = version;
   body_->SetTransform(kb::ToB2(entity().Position()), entity().Rotation() * kDegToRad);
-  body_->SetAwake(true);
+  Wake(body_);
 }
 
 void PhysicsBody::SyncToEntity() {
@@ -196,22 +202,30 @@ void PhysicsBody::SyncToEntity() {
 Vec2 PhysicsBody::Velocity() const { return body_ ? FromB2(body_->GetLinearVelocity()) : Vec2{}; }
 
 void PhysicsBody::SetVelocity(Vec2 velocity) {
-  if (body_) body_->SetLinearVelocity(kb::ToB2(velocity));
+  if (!body_) return;
+  body_->SetLinearVelocity(kb::ToB2(velocity));
+  NoteAwake();
 }
 
 float PhysicsBody::AngularVelocity() const { return body_ ? body_->GetAngularVelocity() * kRadToDeg : 0.0f; }
 
 void PhysicsBody::SetAngularVelocity(float degreesPerSecond) {
   // Box2D would still turn a body with fixed rotation that is given a spin.
-  if (body_ && !freezeRotation) body_->SetAngularVelocity(degreesPerSecond * kDegToRad);
+  if (!body_ || freezeRotation) return;
+  body_->SetAngularVelocity(degreesPerSecond * kDegToRad);
+  NoteAwake();
 }
 
 void PhysicsBody::AddImpulse(Vec2 impulse) {
-  if (body_) body_->ApplyLinearImpulseToCenter(kb::ToB2(impulse), true);
+  if (!body_) return;
+  body_->ApplyLinearImpulseToCenter(kb::ToB2(impulse), true);
+  NoteAwake();
 }
 
 void PhysicsBody::AddForce(Vec2 force) {
-  if (body_) body_->ApplyForceToCenter(kb::ToB2(force), true);
+  if (!body_) return;
+  body_->ApplyForceToCenter(kb::ToB2(force), true);
+  NoteAwake();
 }
 
 Vec2 PhysicsBody::Position() const { return body_ ? FromB2(body_->GetPosition()) : entity().Position(); }
@@ -220,7 +234,7 @@ void PhysicsBody::SetPosition(Vec2 worldPosition) {
   entity().SetPosition(worldPosition);
   if (!body_) return;
   body_->SetTransform(kb::ToB2(worldPosition), body_->GetAngle());
-  body_->SetAwake(true);
+  Wake(body_);
   seenVersion_ = entity().TransformVersion();
 }
 
@@ -230,7 +244,7 @@ void PhysicsBody::SetRotation(float degrees) {
   entity().SetRotation(degrees);
   if (!body_) return;
   body_->SetTransform(body_->GetPosition(), degrees * kDegToRad);
-  body_->SetAwake(true);
+  Wake(body_);
   seenVersion_ = entity().TransformVersion();
 }
 
@@ -239,7 +253,8 @@ void PhysicsBody::SetBodyType(BodyType type) {
   applied_.bodyType = bodyType;
   if (!body_ || body_->GetType() == ToB2(type)) return;
   WakeTouching(body_);
-  body_->SetType(ToB2(type));
+  body_->SetType(ToB2(type));  // wakes it
+  NoteAwake();
   ApplyMass();
 }
 
@@ -254,7 +269,7 @@ void PhysicsBody::SetGravityScale(float scale) {
   applied_.gravityScale = gravityScale;
   if (body_) {
     body_->SetGravityScale(scale);
-    body_->SetAwake(true);
+    Wake(body_);
   }
 }
 
@@ -281,7 +296,7 @@ void PhysicsBody::SetBullet(bool on) {
 bool PhysicsBody::IsSleeping() const { return body_ && !body_->IsAwake(); }
 
 void PhysicsBody::WakeUp() {
-  if (body_) body_->SetAwake(true);
+  if (body_) Wake(body_);
 }
 
 bool PhysicsBody::IsTouchingLayers(LayerMask mask) const {

@@ -134,6 +134,12 @@ class PhysicsBody : public Component {
   /// Order of coming into the world, and whether the body waits for the pre-step sync.
   std::uint32_t syncSerial = 0;
   bool syncQueued = false;
+  /// On the physics service's awake list; awake after the last step, or just enabled
+  /// (either way its pose is written back after the next step).
+  bool awakeListed = false;
+  bool wasAwake = true;
+  /// Box2D may have woken the body: it goes on the awake list.
+  void NoteAwake();
 
  private:
   void DestroyBody();

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -32,15 +33,54 @@ PhysicsWorld::Impl::~Impl() {
   world.SetContactFilter(nullptr);
 }
 
+void NoteAwake(b2Body* body) {
+  if (PhysicsBody* owner = OwnerOf(body)) owner->NoteAwake();
+}
+
+void Wake(b2Body* body) {
+  body->SetAwake(true);
+  NoteAwake(body);
+}
+
+void WakeTouching(b2Body* body) {
+  if (!body) return;
+  for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next) Wake(ce->other);
+}
+
 void PhysicsWorld::Impl::Register(PhysicsBody& b) {
   b.syncSerial = nextBodySerial++;
-  bodies.push_back({&b, b.b2body(), true});
+  bodies.push_back({&b, b.b2body()});
+  b.wasAwake = true;  // new bodies are awake, and their entities get a first physics pose
+  ListAwake(b);
 }
 
 void PhysicsWorld::Impl::Unregister(PhysicsBody& b) {
   std::erase_if(bodies, [&b](const BodySlot& s) { return s.owner == &b; });
   if (b.syncQueued) std::erase(movedBodies, &b);
   b.syncQueued = false;
+  if (b.awakeListed) std::erase(awake, &b);
+  b.awakeListed = false;
+}
+
+void PhysicsWorld::Impl::ListAwake(PhysicsBody& b) {
+  if (b.awakeListed) return;
+  b.awakeListed = true;
+  if (!awake.empty() && awake.back()->syncSerial > b.syncSerial) awakeSorted = false;
+  awake.push_back(&b);
+}
+
+void PhysicsWorld::Impl::SortAwake() {
+  if (awakeSorted) return;
+  std::sort(awake.begin(), awake.end(),
+            [](const PhysicsBody* a, const PhysicsBody* b) { return a->syncSerial < b->syncSerial; });
+  awakeSorted = true;
+}
+
+void PhysicsWorld::Impl::CheckAwakeList() const {
+#ifndef NDEBUG
+  for (const BodySlot& s : bodies)
+    assert((s.owner->awakeListed || (!s.body->IsAwake() && !s.owner->wasAwake)) && "an awake body is not listed");
+#endif
 }
 
 void PhysicsWorld::Impl::Unregister(Collider& c) {
@@ -51,12 +91,6 @@ void PhysicsWorld::Impl::Unregister(Collider& c) {
       std::make_heap(movedColliders.begin(), movedColliders.end(), LaterCollider);
   }
   c.syncQueued = false;
-}
-
-PhysicsWorld::Impl::BodySlot* PhysicsWorld::Impl::SlotOf(const PhysicsBody& b) {
-  for (BodySlot& s : bodies)
-    if (s.owner == &b) return &s;
-  return nullptr;
 }
 
 void PhysicsWorld::Impl::QueueMoved(PhysicsBody& b) {
@@ -119,13 +153,37 @@ void PhysicsWorld::Impl::SyncMoved() {
   movedColliders.swap(movedLater);
 }
 
+namespace {
+// Lists `body` when the step woke it.
+void ListIfWoken(PhysicsWorld::Impl& im, b2Body* body) {
+  if (!body->IsAwake()) return;
+  if (PhysicsBody* owner = OwnerOf(body); owner && !owner->awakeListed) im.ListAwake(*owner);
+}
+}  // namespace
+
 void PhysicsWorld::Impl::SyncAwakeToEntities() {
-  for (BodySlot& s : bodies) {
-    const bool awake = s.body->IsAwake();
-    if (!awake && !s.wasAwake) continue;  // at rest: the pose has not changed
-    s.wasAwake = awake;
-    s.owner->SyncToEntity();
+  // Box2D wakes what touches or is joined to an awake body (islands, time of impact);
+  // contacts that begin or end tell the tracker, which lists both bodies. The list
+  // grows while it is walked, so whole chains of woken bodies come in.
+  for (size_t i = 0; i < awake.size(); ++i) {
+    b2Body* body = awake[i]->b2body();
+    if (!body->IsAwake()) continue;
+    for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next) ListIfWoken(*this, ce->other);
+    for (b2JointEdge* je = body->GetJointList(); je; je = je->next) ListIfWoken(*this, je->other);
   }
+  SortAwake();
+  size_t kept = 0;
+  for (PhysicsBody* b : awake) {
+    const bool now = b->b2body()->IsAwake();
+    if (now || b->wasAwake) {
+      b->wasAwake = now;
+      b->SyncToEntity();
+    }
+    if (now) awake[kept++] = b;
+    else b->awakeListed = false;  // at rest: its pose changes no more
+  }
+  awake.resize(kept);
+  CheckAwakeList();
 }
 
 bool PhysicsWorld::Impl::Passes(const Collider& c, const b2Fixture& f, LayerMask mask, QueryTriggers triggers) {
@@ -172,7 +230,7 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
   for (Collider* c : {&a, &b})
     for (b2Fixture* f : c->fixtures()) {
       f->Refilter();
-      f->GetBody()->SetAwake(true);
+      Wake(f->GetBody());
     }
   if (!impl_->stepping) impl_->FindNewPairs();
 }
@@ -188,6 +246,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
   im.SyncMoved();
   for (DistanceJoint* j : im.joints) j->SyncBeforeStep();
   for (PlatformEffector* e : im.effectors) e->SyncBeforeStep();
+  im.CheckAwakeList();
+  im.SortAwake();
   SweepStart(im);
   im.contacts.BeginStep();
 

@@ -33,14 +33,13 @@ bool SweptTouch(const b2Fixture& a, int childA, const b2Sweep& sweepA, const b2F
 
 void SweepStart(PhysicsWorld::Impl& impl) {
   impl.sweeping.clear();
-  for (const PhysicsWorld::Impl::BodySlot& slot : impl.bodies) {
-    b2Body* body = slot.body;
-    // Cheapest first: most bodies of a level rest asleep.
-    if (!body->IsAwake() || !body->IsEnabled() || body->GetType() == b2_staticBody || !slot.owner->HasTriggers())
-      continue;
-    slot.owner->sweepFrom = FromB2(body->GetWorldCenter());
-    slot.owner->sweepFromAngle = body->GetAngle();
-    impl.sweeping.push_back(slot.owner);
+  // Bodies asleep do not move: only the awake list (in the order bodies came in) counts.
+  for (PhysicsBody* pb : impl.awake) {
+    b2Body* body = pb->b2body();
+    if (!body->IsAwake() || !body->IsEnabled() || body->GetType() == b2_staticBody || !pb->HasTriggers()) continue;
+    pb->sweepFrom = FromB2(body->GetWorldCenter());
+    pb->sweepFromAngle = body->GetAngle();
+    impl.sweeping.push_back(pb);
   }
 }
 

@@ -85,6 +85,7 @@ class ContactTracker : public b2ContactListener, public b2ContactFilter {
     bool passing = false;  // the body passes through the one-way surface
   };
 
+  void NoteBothAwake(b2Contact* contact);
   Pair* Find(std::uint64_t key);
   const Pair* Find(std::uint64_t key) const;
   Pair& FindOrCreate(Collider& a, Collider& b, bool trigger);

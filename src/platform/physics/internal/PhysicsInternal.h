@@ -29,12 +29,18 @@ inline Collider* ColliderOf(const b2Fixture* f) {
   return reinterpret_cast<Collider*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
 
+/// The PhysicsBody of a Box2D body, or nullptr (a collider's own static body, the ground).
+inline PhysicsBody* OwnerOf(const b2Body* body) {
+  return reinterpret_cast<PhysicsBody*>(const_cast<b2Body*>(body)->GetUserData().pointer);
+}
+/// Tells the physics service that Box2D may have woken `body` (see Impl::awake). Every
+/// call of the engine that can wake a body says so, through these.
+void NoteAwake(b2Body* body);
+/// Wakes a body.
+void Wake(b2Body* body);
 /// Wakes every body touching `body`: Box2D leaves bodies asleep when what they rest on
 /// is destroyed, switched off or moved, and they would hang in the air.
-inline void WakeTouching(b2Body* body) {
-  if (!body) return;
-  for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next) ce->other->SetAwake(true);
-}
+void WakeTouching(b2Body* body);
 
 /// Key of an unordered pair of colliders, from their serial numbers.
 inline std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
@@ -51,14 +57,19 @@ struct PhysicsWorld::Impl {
   ContactTracker contacts;
   /// A static body at the origin for joints anchored to the world.
   b2Body* ground = nullptr;
-  /// A body in the world, in the order bodies came in. The steps walk this dense list
-  /// and look at the Box2D body only, so a body at rest costs a flag test.
+  /// A body in the world, in the order bodies came in.
   struct BodySlot {
     PhysicsBody* owner;
     b2Body* body;
-    bool wasAwake;  // awake after the last step (or just enabled): its pose is written back
   };
   std::vector<BodySlot> bodies;
+  /// The bodies that may be awake, by the order they came in: all that are awake and all
+  /// whose pose is still to be written back once (see PhysicsBody::wasAwake), maybe a
+  /// few asleep. Only these are looked at around a step; a body at rest costs nothing.
+  /// Box2D wakes bodies in a step only through contacts and joints of awake ones; the
+  /// engine notes every other wake (NoteAwake).
+  std::vector<PhysicsBody*> awake;
+  bool awakeSorted = true;
   std::vector<Collider*> colliders;
   /// Bodies and colliders whose entity game code moved (or whose fields changed) since
   /// they were last synced; only these are pushed to Box2D before a step.
@@ -86,15 +97,20 @@ struct PhysicsWorld::Impl {
   void Unregister(PhysicsBody& b);
   void Register(Collider& c) { colliders.push_back(&c); }
   void Unregister(Collider& c);
-  /// The slot of a registered body, or nullptr.
-  BodySlot* SlotOf(const PhysicsBody& b);
+  /// Lists a body that may be awake (once).
+  void ListAwake(PhysicsBody& b);
+  /// Puts the awake list in the order bodies came in.
+  void SortAwake();
+  /// Checks, in debug builds, that every awake body is listed.
+  void CheckAwakeList() const;
   /// Queues a body or collider for the next pre-step sync (once).
   void QueueMoved(PhysicsBody& b);
   void QueueMoved(Collider& c);
   /// Before the step: pushes what game code changed to Box2D, in the order the bodies
   /// and colliders came in (the order Box2D's pair finder sees them in matters).
   void SyncMoved();
-  /// After the step: writes the poses of awake bodies back to their entities.
+  /// After the step: lists the bodies Box2D woke through contacts and joints, then
+  /// writes the poses of awake bodies back to their entities.
   void SyncAwakeToEntities();
   /// Heap order of the collider queue: the lowest serial on top.
   static bool LaterCollider(const Collider* a, const Collider* b);
