@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/physics/DistanceJoint.h"
 #include "platform/physics/PhysicsFixture.h"
 
 namespace kb::test {
@@ -115,6 +116,53 @@ TEST_F(SleepingBodyTest, AFieldWrittenOnASleepingBodyTakesEffectAtTheNextStep) {
   EXPECT_GT(BodyOf(crate).Velocity().y, 0.0f) << "falls upward";
   Step(30);
   EXPECT_GT(crate.Position().y, 2.0f);
+}
+
+struct WokenByTheWorldCase {
+  const char* what;
+  bool tied;         // the crate hangs on to the other body by a rope instead of resting on it
+  void (*act)(Entity& other);
+};
+
+// The crate is not touched by game code: Box2D wakes it through what it rests on or is
+// tied to, and its entity must follow its body all the same.
+TEST_F(SleepingBodyTest, ABodyWokenByTheWorldMovesItsEntity) {
+  const WokenByTheWorldCase cases[] = {
+      {"what it rests on is taken away", false, [](Entity& other) { other.SetPosition({30, 0.25f}); }},
+      {"what it rests on is pushed", false,
+       [](Entity& other) { other.GetComponent<PhysicsBody>()->AddImpulse({20, 0}); }},
+      {"what it is tied to is pushed", true,
+       [](Entity& other) { other.GetComponent<PhysicsBody>()->AddImpulse({-20, 0}); }},
+  };
+  for (const WokenByTheWorldCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Entity& floor = Box("Floor", {0, -0.5f}, {80, 1}, "Ground");
+    Entity& plank = Body("Plank", {0, 0.25f}, {4, 0.5f});
+    BodyOf(plank).SetMass(5);
+    Entity& crate = Body("Crate", c.tied ? Vec2{3, 0.5f} : Vec2{0, 1.0f}, {1, 1});
+    if (c.tied) {
+      auto& rope = crate.AddComponent<DistanceJoint>();
+      rope.connectedBody = &BodyOf(plank);
+      rope.maxDistanceOnly = true;
+      rope.SetDistance(3.0f);
+    }
+    Step(150);
+    ASSERT_TRUE(BodyOf(crate).IsSleeping());
+    ASSERT_TRUE(BodyOf(plank).IsSleeping());
+    const Vec2 before = crate.Position();
+
+    c.act(plank);
+    int behind = 0;  // steps after which the entity was not where its body is
+    for (int i = 0; i < 30; ++i) {
+      Step();
+      behind += !(crate.Position() == BodyOf(crate).Position());
+    }
+    EXPECT_GT(Vec2::Distance(crate.Position(), before), 0.2f) << "it moved";
+    EXPECT_EQ(behind, 0) << "and the entity with it, every step";
+
+    for (Entity* e : {&floor, &plank, &crate}) engine().Remove(*e);
+    Step();
+  }
 }
 
 // A runner flies level through an area of its own on the ground and the area a
