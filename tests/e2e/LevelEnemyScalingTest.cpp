@@ -1,7 +1,7 @@
 // Every level of the chapter makes its enemies stronger by its number, once: each
 // swordsman and boss placed in "Level N" (in the scene file or drawn on a Tiled map)
 // strikes for 4 x N more and holds 10 x N more health than in the same level loaded as
-// "Level 0", whose number adds nothing.
+// "Level 0", whose number adds nothing; and it starts the level at that raised health.
 
 #include <gtest/gtest.h>
 
@@ -31,6 +31,8 @@ std::map<std::string, Strength> EnemiesOf(const std::string& sceneText, const st
   game.Step();
   std::map<std::string, Strength> out;
   for (EnemyHealth* h : game->FindAll<EnemyHealth>()) {
+    // The raise came at creation, before the enemy filled its health from its maximum.
+    EXPECT_EQ(h->currentHealth, h->maxHealth) << sceneName << ": " << h->entity().Path();
     out[h->entity().Path()].health = h->maxHealth;
     out[h->entity().Path()].hurts = true;
   }
