@@ -15,6 +15,7 @@ constexpr const char* kFont = "fonts/DejaVuSans.ttf";
 constexpr float kTextSize = 22.0f;     // reference pixels
 constexpr float kPadding = 14.0f;
 constexpr float kBottomMargin = 28.0f;
+constexpr float kSideMargin = 16.0f;  // between the box and the screen's sides
 constexpr double kFadeSeconds = 0.5;
 const std::string kNone;
 }  // namespace
@@ -42,6 +43,48 @@ void Notices::OnSaveFailed() {
   Show(kSaveFailedText);
 }
 
+void Notices::Layout(float width) {
+  laidOutText_ = text_;
+  laidOutWidth_ = width;
+  lines_.clear();
+  textSize_ = kTextSize;
+  ScreenOverlay& overlay = engine_.graphics->overlay();
+  auto measure = [&](const std::string& t) {
+    return font_ ? overlay.MeasureText(t, font_, kTextSize) : Vec2{kTextSize * 0.55f * static_cast<float>(t.size()), kTextSize * 1.2f};
+  };
+  // Greedy: as many words on a line as fit.
+  std::string line;
+  for (size_t at = 0; at <= text_.size();) {
+    size_t end = text_.find(' ', at);
+    if (end == std::string::npos) end = text_.size();
+    const std::string word = text_.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    const std::string longer = line.empty() ? word : line + " " + word;
+    if (!line.empty() && measure(longer).x > width) {
+      lines_.push_back(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  if (!line.empty() || lines_.empty()) lines_.push_back(line);
+  lineWidth_ = 0.0f;
+  lineHeight_ = 0.0f;
+  for (const std::string& l : lines_) {
+    const Vec2 size = measure(l);
+    lineWidth_ = std::max(lineWidth_, size.x);
+    lineHeight_ = std::max(lineHeight_, size.y);
+  }
+  // A word too long for any line: the whole notice is set smaller to fit.
+  if (lineWidth_ > width && lineWidth_ > 0.0f) {
+    const float k = width / lineWidth_;
+    textSize_ *= k;
+    lineWidth_ *= k;
+    lineHeight_ *= k;
+  }
+}
+
 void Notices::EndFrame() {
   if (!engine_.graphics || Now() >= until_) return;
   if (!fontTried_) {
@@ -54,14 +97,17 @@ void Notices::EndFrame() {
   const double left = until_ - Now();
   const float alpha = static_cast<float>(std::clamp(left / kFadeSeconds, 0.0, 1.0));
   const Vec2 screen = overlay.Size();
-  const Vec2 size = font_ ? overlay.MeasureText(text_, font_, kTextSize) : Vec2{kTextSize * 12.0f, kTextSize};
-  const Rect box{(screen.x - size.x) * 0.5f - kPadding, screen.y - kBottomMargin - size.y - 2.0f * kPadding,
-                 size.x + 2.0f * kPadding, size.y + 2.0f * kPadding};
-  overlay.FillRect(box, Color{0.06f, 0.05f, 0.09f, 0.94f * alpha});
-  overlay.FillRect({box.x, box.y, 4.0f, box.h}, Color{0.9f, 0.3f, 0.2f, alpha});
-  if (font_)
-    overlay.Text(text_, font_, kTextSize, {screen.x * 0.5f, box.y + kPadding}, Color{1.0f, 1.0f, 1.0f, alpha},
-                 TextAlign::Center);
+  const float width = std::max(1.0f, screen.x - 2.0f * (kPadding + kSideMargin));
+  if (text_ != laidOutText_ || width != laidOutWidth_) Layout(width);
+  const float textHeight = lineHeight_ * static_cast<float>(lines_.size());
+  box_ = {(screen.x - lineWidth_) * 0.5f - kPadding, screen.y - kBottomMargin - textHeight - 2.0f * kPadding,
+          lineWidth_ + 2.0f * kPadding, textHeight + 2.0f * kPadding};
+  overlay.FillRect(box_, Color{0.06f, 0.05f, 0.09f, 0.94f * alpha});
+  overlay.FillRect({box_.x, box_.y, 4.0f, box_.h}, Color{0.9f, 0.3f, 0.2f, alpha});
+  if (!font_) return;
+  for (size_t i = 0; i < lines_.size(); ++i)
+    overlay.Text(lines_[i], font_, textSize_, {screen.x * 0.5f, box_.y + kPadding + lineHeight_ * static_cast<float>(i)},
+                 Color{1.0f, 1.0f, 1.0f, alpha}, TextAlign::Center);
 }
 
 }  // namespace kb

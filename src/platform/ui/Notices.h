@@ -6,8 +6,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/EngineService.h"
+#include "platform/core/Math.h"
 
 namespace kb {
 
@@ -35,9 +37,18 @@ class Notices : public EngineService {
   /// Queues the notice on the graphics overlay, above the user interface.
   void EndFrame() override;
 
+  /// The notice as last laid out on screen: its lines (a text wider than the screen, on
+  /// a phone held upright, breaks between words) and its box, in the overlay's reference
+  /// pixels. Empty before a notice was drawn.
+  const std::vector<std::string>& Lines() const { return lines_; }
+  Rect Box() const { return box_; }
+
  private:
   void OnSaveFailed();
   double Now() const;
+  /// Breaks text_ into lines no wider than `width`; sets textSize_ smaller only when a
+  /// single word is wider still.
+  void Layout(float width);
 
   Engine& engine_;
   std::string text_;
@@ -46,6 +57,14 @@ class Notices : public EngineService {
   double lastSaveNotice_ = -1e9;
   std::shared_ptr<Font> font_;
   bool fontTried_ = false;
+  // The layout of the notice on screen, made again when the text or the width changes.
+  std::vector<std::string> lines_;
+  std::string laidOutText_;
+  float laidOutWidth_ = -1.0f;
+  float textSize_ = 0.0f;
+  float lineWidth_ = 0.0f;   // the widest line
+  float lineHeight_ = 0.0f;
+  Rect box_{};
 };
 
 }  // namespace kb

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/ScreenOverlay.h"
 #include "platform/ui/Notices.h"
 #include "support/TestGame.h"
 
@@ -38,6 +40,34 @@ TEST(NoticesTest, AFailedSaveShowsANoticeThatFadesAndReturnsOnlyOnceAMinute) {
   std::filesystem::remove(game.dataDir() + "/store.json.tmp." + std::to_string(::getpid()));
   EXPECT_TRUE(game->store().Flush());
   EXPECT_FALSE(game->store().LastSaveFailed());
+}
+
+// On a phone held upright the notice is narrower than its text: it breaks between words
+// and its box stays inside the screen; a wide window shows it on one line.
+TEST(NoticesTest, TheNoticeFitsTheScreenOfAnyShape) {
+  struct Size {
+    int width, height;
+    bool oneLine;
+  };
+  for (const Size size : {Size{1280, 720, true}, Size{720, 1280, false}, Size{1080, 2340, false}, Size{800, 600, true}, Size{300, 1200, false}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    test::TestGame game{test::TestGameOptions{.width = size.width, .height = size.height}};
+    ASSERT_TRUE(game.LoadScene(R"({"entities": []})"));
+    Notices* notices = game->FindService<Notices>();
+    ASSERT_NE(notices, nullptr);
+    notices->Show(Notices::kSaveFailedText);
+    game.Step();
+    std::string joined;
+    for (const std::string& line : notices->Lines()) joined += (joined.empty() ? "" : " ") + line;
+    EXPECT_EQ(joined, Notices::kSaveFailedText);
+    EXPECT_EQ(notices->Lines().size() == 1, size.oneLine);
+    const Vec2 screen = game->graphics->overlay().Size();
+    const Rect box = notices->Box();
+    EXPECT_GE(box.x, 0.0f);
+    EXPECT_LE(box.x + box.w, screen.x);
+    EXPECT_GE(box.y, 0.0f);
+    EXPECT_GT(box.h, 0.0f);
+  }
 }
 
 }  // namespace
