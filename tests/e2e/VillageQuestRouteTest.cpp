@@ -131,5 +131,18 @@ TEST(VillageQuestRouteTest, TalkingAndHangingFramesAllocateNothing) {
   EXPECT_EQ(allocations.Stop(), 0);
 }
 
+// On a phone held upright the weaver's line is longer than the dialogue panel is wide:
+// it is set smaller to stay inside the panel instead of running out under its border.
+TEST(VillageQuestRouteTest, TheWeaversLineStaysInsideThePanelOnAPhone) {
+  test::TestGame game{test::TestGameOptions{.seed = 3, .width = 720, .height = 1280}};
+  ASSERT_TRUE(game.PlayRecording("Village Sandbox", "village_quest_route.txt"));
+  game.Step(95);
+  Entity* textEntity = game->FindPath("Dialogue Canvas/Dialogue Panel/Text");
+  ASSERT_TRUE(textEntity && textEntity->ActiveInHierarchy());
+  const TextLabel::LineCache& lines = textEntity->GetComponent<TextLabel>()->lineCache();
+  ASSERT_GT(lines.lines.size(), 1u) << "the line wraps on a narrow screen";
+  EXPECT_LE(lines.fittedSize * 1.2f * static_cast<float>(lines.lines.size()), lines.height);
+}
+
 }  // namespace
 }  // namespace kb

@@ -23,6 +23,7 @@ KB_REFLECT(TextLabel) {
   t.Field("alignment", &TextLabel::alignment);
   t.Field("font", &TextLabel::font);
   t.Field("wrap", &TextLabel::wrap);
+  t.Field("bestFit", &TextLabel::bestFit);
   t.Field("raycastTarget", &TextLabel::raycastTarget);
   t.Op("SetText", &TextLabel::SetText);
 }

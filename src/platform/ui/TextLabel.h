@@ -6,6 +6,8 @@
 //
 // `fontSize` is in canvas units, so text grows and shrinks with its canvas. Text that is
 // wider than the rectangle wraps at spaces when `wrap` is on; "\n" always breaks a line.
+// With `bestFit` on, text whose lines would run past the rectangle's bottom (a long line
+// in a narrow window) is set smaller until they fit, down to half of `fontSize`.
 // `font` is a content path of a font file; empty takes the game's default font.
 
 #include <cstddef>
@@ -32,6 +34,7 @@ class TextLabel : public Component {
   TextAlignment alignment = TextAlignment::MiddleCenter;
   std::string font;
   bool wrap = true;
+  bool bestFit = false;
   /// Labels let pointers through to what lies below them unless this is set.
   bool raycastTarget = false;
 
@@ -49,8 +52,11 @@ class TextLabel : public Component {
     std::string text;
     std::string font;
     float width = -1.0f;
+    float height = -1.0f;
     float size = -1.0f;
     bool wrap = true;
+    bool bestFit = false;
+    float fittedSize = 0.0f;  ///< the size the lines were broken at (below `size` when fitted)
     std::vector<std::pair<size_t, size_t>> lines;
   };
   LineCache& lineCache() const { return lineCache_; }

@@ -189,51 +189,67 @@ void UiSystem::SubmitToOverlay() {
   }
 }
 
+namespace {
+// Breaks `text` at "\n", and (with `wrap`) at spaces where a line would pass `width`.
+void BreakLabelLines(ScreenOverlay& overlay, const std::shared_ptr<Font>& font, std::string_view text, float size,
+                float width, bool wrap, std::vector<std::pair<size_t, size_t>>& lines) {
+  lines.clear();
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    size_t from = start;
+    std::string_view paragraph = text.substr(start, end - start);
+    while (wrap && !paragraph.empty() && overlay.MeasureText(paragraph, font, size).x > width) {
+      size_t cut = std::string_view::npos;
+      for (size_t space = paragraph.find(' '); space != std::string_view::npos; space = paragraph.find(' ', space + 1)) {
+        if (overlay.MeasureText(paragraph.substr(0, space), font, size).x > width) break;
+        cut = space;
+      }
+      if (cut == std::string_view::npos) break;  // one long word: let it overflow
+      lines.emplace_back(from, cut);
+      from += cut + 1;
+      paragraph = paragraph.substr(cut + 1);
+    }
+    lines.emplace_back(from, paragraph.size());
+    start = end + 1;
+  }
+}
+}  // namespace
+
 void UiSystem::DrawText(ScreenOverlay& overlay, const UiDrawCommand& c) {
   if (!c.label) return;
   const std::shared_ptr<Font> font = FontFor(c.label->font);
   if (!font) return;
   const std::string_view text = c.label->text;
   TextLabel::LineCache& cache = c.label->lineCache();
+  const bool bestFit = c.label->bestFit;
   if (cache.text != text || cache.font != c.label->font || cache.width != c.rect.w || cache.size != c.fontSize ||
-      cache.wrap != c.wrap) {
+      cache.wrap != c.wrap || cache.bestFit != bestFit || (bestFit && cache.height != c.rect.h)) {
     cache.text = text;
     cache.font = c.label->font;
     cache.width = c.rect.w;
+    cache.height = c.rect.h;
     cache.size = c.fontSize;
     cache.wrap = c.wrap;
-    cache.lines.clear();
-    // Break at "\n", and at spaces where a line would pass the rectangle's width.
-    size_t start = 0;
-    while (start <= text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string_view::npos) end = text.size();
-      size_t from = start;
-      std::string_view paragraph = text.substr(start, end - start);
-      while (c.wrap && !paragraph.empty() && overlay.MeasureText(paragraph, font, c.fontSize).x > c.rect.w) {
-        size_t cut = std::string_view::npos;
-        for (size_t space = paragraph.find(' '); space != std::string_view::npos;
-             space = paragraph.find(' ', space + 1)) {
-          if (overlay.MeasureText(paragraph.substr(0, space), font, c.fontSize).x > c.rect.w) break;
-          cut = space;
-        }
-        if (cut == std::string_view::npos) break;  // one long word: let it overflow
-        cache.lines.emplace_back(from, cut);
-        from += cut + 1;
-        paragraph = paragraph.substr(cut + 1);
-      }
-      cache.lines.emplace_back(from, paragraph.size());
-      start = end + 1;
+    cache.bestFit = bestFit;
+    // Best fit: a tenth smaller at a time until the lines fit the height (or half size).
+    for (float size = c.fontSize;; size *= 0.9f) {
+      BreakLabelLines(overlay, font, text, size, c.rect.w, c.wrap, cache.lines);
+      cache.fittedSize = size;
+      const float height = size * kLineSpacing * static_cast<float>(cache.lines.size());
+      if (!bestFit || height <= c.rect.h || size * 0.9f < c.fontSize * 0.5f) break;
     }
   }
-  const float lineHeight = c.fontSize * kLineSpacing;
+  const float fontSize = cache.fittedSize;
+  const float lineHeight = fontSize * kLineSpacing;
   const float total = lineHeight * static_cast<float>(cache.lines.size());
   const float ax = AlignmentX(c.alignment), ay = AlignmentY(c.alignment);
-  float y = c.rect.y + (c.rect.h - total) * ay + (lineHeight - c.fontSize) * 0.5f;
+  float y = c.rect.y + (c.rect.h - total) * ay + (lineHeight - fontSize) * 0.5f;
   const float x = c.rect.x + c.rect.w * ax;
   const TextAlign align = ax < 0.25f ? TextAlign::Left : (ax > 0.75f ? TextAlign::Right : TextAlign::Center);
   for (const auto& [offset, length] : cache.lines) {
-    overlay.Text(text.substr(offset, length), font, c.fontSize, {x, y}, c.color, align);
+    overlay.Text(text.substr(offset, length), font, fontSize, {x, y}, c.color, align);
     y += lineHeight;
   }
 }

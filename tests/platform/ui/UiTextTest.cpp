@@ -48,5 +48,32 @@ TEST_F(UiTextTest, NewlinesAlwaysBreakAndALongWordOverflows) {
   EXPECT_EQ(LinesOf("Kagebanaaaaaaaaaaaaaaaaaaaaaaa", 60), std::vector<std::string>{"Kagebanaaaaaaaaaaaaaaaaaaaaaaa"});
 }
 
+// A label with best fit in a box too short for its wrapped lines (a villager's line on a
+// phone held upright) is set smaller until every line lies inside the box; one that
+// fits keeps its size, and without best fit the lines run on below.
+TEST_F(UiTextTest, BestFitShrinksTextUntilItsLinesFitTheBox) {
+  const std::string text = "The wind took my mother's charm right across the pit. The old bridge fell years ago.";
+  struct Case {
+    bool bestFit;
+    float height;
+    bool shrinks;
+  };
+  for (const Case c : {Case{true, 60, true}, Case{true, 400, false}, Case{false, 60, false}}) {
+    SCOPED_TRACE(std::string(c.bestFit ? "best fit" : "plain") + " in " + std::to_string(c.height));
+    Load(R"({"entities": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Line", "components": [{"type": "UiRect", "size": [300, )" + std::to_string(c.height) + R"(]},
+        {"type": "TextLabel", "fontSize": 24, "bestFit": )" + (c.bestFit ? "true" : "false") + "}]}]}]}");
+    TextLabel& label = Get<TextLabel>("Canvas/Line");
+    label.SetText(text);
+    game.Step();
+    const TextLabel::LineCache& cache = label.lineCache();
+    ASSERT_FALSE(cache.lines.empty());
+    EXPECT_EQ(cache.fittedSize < cache.size, c.shrinks);
+    const float height = cache.fittedSize * 1.2f * static_cast<float>(cache.lines.size());
+    if (c.bestFit) EXPECT_LE(height, cache.height);
+    else EXPECT_GT(height, cache.height);
+  }
+}
+
 }  // namespace
 }  // namespace kb::test
