@@ -201,6 +201,14 @@ SDL_Texture* Graphics::TextureVariant(SDL_Texture* texture, const CopyKind& kind
     releaseAfterFrame_.push_back(sheet);
   }
   if (!copy) return nullptr;
+  if (kind.solid) {
+    // Texels copied unblended onto the world in the world's own format: SDL copies
+    // them row by row instead of converting every texel.
+    if (SDL_Surface* same = SDL_ConvertSurfaceFormat(copy, WorldFormat(), 0)) {
+      SDL_FreeSurface(copy);
+      copy = same;
+    }
+  }
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, copy);
   SDL_FreeSurface(copy);
   if (!tex) return nullptr;
@@ -234,6 +242,11 @@ const std::vector<OpacityPart>* Graphics::OpacityPartsOf(SDL_Texture* texture, c
   return &t.splits.back().parts;
 }
 
+std::uint32_t Graphics::WorldFormat() const {
+  Uint32 format = window_ ? SDL_GetWindowPixelFormat(window_) : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
+  return format == SDL_PIXELFORMAT_UNKNOWN ? static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888) : format;
+}
+
 SDL_Texture* Graphics::WorldTarget(int w, int h) {
   if (worldTarget_ && (targetWidth_ != w || targetHeight_ != h)) {
     // The window changed shape: a target of the new view's size.
@@ -243,9 +256,7 @@ SDL_Texture* Graphics::WorldTarget(int w, int h) {
   if (!worldTarget_) {
     targetWidth_ = w;
     targetHeight_ = h;
-    Uint32 format = window_ ? SDL_GetWindowPixelFormat(window_) : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
-    if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_ARGB8888;
-    worldTarget_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    worldTarget_ = SDL_CreateTexture(renderer_, WorldFormat(), SDL_TEXTUREACCESS_TARGET, w, h);
     if (!worldTarget_) {
       Log::Error(std::string("cannot make the world target, drawing at the window's size: ") + SDL_GetError());
       drawAtLogicalSize_ = false;

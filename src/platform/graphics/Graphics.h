@@ -196,6 +196,9 @@ class Graphics : public EngineService, public SdlEventListener {
   /// A sheet's texture whose pixels can be read back for its copies (software renderer).
   SDL_Texture* ReadableTexture(SDL_Surface* pixels);
   SDL_Texture* WorldTarget(int w, int h);
+  /// The pixel format of the world target: the window's (a copy between the two is then
+  /// a plain copy of rows).
+  std::uint32_t WorldFormat() const;
   // PrescaledCopy.cpp
   SDL_Texture* MakePrescaled(SDL_Texture* texture, bool flipX, bool flipY, const SDL_Rect& src, int w, int h);
   void FreeUnusedPrescaled();
