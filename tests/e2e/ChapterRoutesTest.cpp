@@ -1,7 +1,9 @@
 // Every level of the first chapter is beatable: a recorded run of each, played back
 // headless with its seed, reaches the level's exit. The exit logs "LEVEL COMPLETE" once,
 // opens the level-complete screen and unlocks the next level in the save. A change to a
-// level, a template or the ninja that makes a level unbeatable fails here.
+// level, a template or the ninja that makes a level unbeatable fails here, and so does
+// one that leaves the run logging an error (an animation parameter the code sets that
+// the controller lacks, an entity the code looks for that the level lacks).
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,8 @@ TEST_P(ChapterRoutesTest, TheRecordedRunReachesTheExitAndUnlocksTheNextLevel) {
   }
   ASSERT_GT(completeFrame, 0) << "the ninja never reached the exit in " << route.frames << " frames";
   game.Step(30);
+  for (const LogLine& line : game.log().Lines())
+    if (line.level == LogLevel::Error) ADD_FAILURE() << "logged: " << line.text;
   EXPECT_EQ(game.log().Count("LEVEL COMPLETE"), 1);
   Entity* screen = game->FindPath("Screens/Level Complete Screen");
   ASSERT_NE(screen, nullptr);

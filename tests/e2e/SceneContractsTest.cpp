@@ -1,8 +1,9 @@
 // What the code looks up by name, tag and type, in every scene the game ships: each
 // level and menu, loaded by name as the game loads it, logs no error on its first frames,
 // and each level gives its components the partners they reach for (the one ninja, the
-// scene's singletons, the phone controls' stealth button, the key gate's hint panel, the
-// global light the caves darken, the arena's counter, the camera's background).
+// scene's singletons, the shared sounds by their numbers, the phone controls' stealth
+// button, the key gate's hint panel, the global light the caves darken, the arena's
+// counter, the camera's background).
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/ProjectSettings.h"
 #include "player/CheckpointManager.h"
@@ -55,6 +57,16 @@ TEST_P(SceneContractsTest, TheSceneLoadsCleanAndItsComponentsFindTheirPartners) 
   EXPECT_TRUE(InScene(game.engine(), AudioManager::instance)) << scene;
   EXPECT_TRUE(InScene(game.engine(), PlayerStatusUI::instance)) << scene;
   EXPECT_TRUE(InScene(game.engine(), CheckpointManager::Instance)) << scene;
+  // The shared sounds: every slot of the effect table holds a sound, and so does every
+  // sword swing.
+  if (AudioManager* audio = AudioManager::instance) {
+    EXPECT_GE(audio->sfx.size(), 17u) << scene;
+    for (size_t i = 0; i < audio->sfx.size(); ++i) {
+      EXPECT_TRUE(audio->sfx[i] && audio->sfx[i]->clip) << scene << ": effect slot " << i;
+    }
+    EXPECT_FALSE(audio->katanaSFX.empty()) << scene;
+    for (const Ref<AudioSource>& swing : audio->katanaSFX) EXPECT_TRUE(swing && swing->clip) << scene;
+  }
   // Lighting: the caves darken the global light, and every level is lit by one.
   EXPECT_NE(game->FindEntity("GLOBAL LIGHT"), nullptr) << scene;
   for (CavernLightManager* cave : game->FindAll<CavernLightManager>(true)) {
