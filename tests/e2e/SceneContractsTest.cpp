@@ -14,7 +14,13 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/ProjectSettings.h"
+#include "enemies/Destructible.h"
+#include "enemies/EnemyAttack.h"
+#include "enemies/EnemyHealth.h"
+#include "enemies/EnemyMovement.h"
+#include "platform/physics/Collider.h"
 #include "player/CheckpointManager.h"
+#include "player/PlayerAttacking.h"
 #include "player/PlayerConfiguration.h"
 #include "player/StealthHayStack.h"
 #include "presentation/AudioManager.h"
@@ -72,6 +78,29 @@ TEST_P(SceneContractsTest, TheSceneLoadsCleanAndItsComponentsFindTheirPartners) 
   for (CavernLightManager* cave : game->FindAll<CavernLightManager>(true)) {
     EXPECT_EQ(cave->globalLight.Get(), game->FindEntity("GLOBAL LIGHT")) << scene;
   }
+
+  // Sight and strikes: the enemies look for and hit the layer "Player", not a ninja
+  // hiding on "PlayerStealth"; the katana reaches every enemy and breakable object.
+  const ProjectSettings& project = game->project();
+  const int playerLayer = project.LayerIndex("Player"), stealthLayer = project.LayerIndex("PlayerStealth");
+  EXPECT_EQ(players[0]->layer(), playerLayer) << scene;
+  for (EnemyMovement* m : game->FindAll<EnemyMovement>(true)) {
+    EXPECT_TRUE(m->playerLayer.Contains(playerLayer)) << scene << ": " << m->entity().Path();
+    EXPECT_FALSE(m->playerLayer.Contains(stealthLayer)) << scene << ": " << m->entity().Path();
+  }
+  for (EnemyAttack* a : game->FindAll<EnemyAttack>(true)) {
+    EXPECT_TRUE(a->playerLayers.Contains(playerLayer)) << scene << ": " << a->entity().Path();
+    EXPECT_FALSE(a->playerLayers.Contains(stealthLayer)) << scene << ": " << a->entity().Path();
+  }
+  const PlayerAttacking* katana = players[0]->GetComponent<PlayerAttacking>();
+  ASSERT_NE(katana, nullptr) << scene;
+  auto struck = [&](const Entity& target) {
+    for (const Collider* c : target.GetComponents<Collider>())
+      if (!c->isTrigger && katana->enemyLayers.Contains(target.layer())) return true;
+    return false;
+  };
+  for (EnemyHealth* h : game->FindAll<EnemyHealth>(true)) EXPECT_TRUE(struck(h->entity())) << scene << ": " << h->entity().Path();
+  for (Destructible* d : game->FindAll<Destructible>(true)) EXPECT_TRUE(struck(d->entity())) << scene << ": " << d->entity().Path();
 
   if (!game->FindAll<StealthHayStack>(true).empty()) {
     Entity* controls = game->FindEntity("Player Controls Right", true);  // behind the title card
