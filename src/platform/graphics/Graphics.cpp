@@ -223,23 +223,25 @@ const std::vector<OpacityPart>* Graphics::OpacityPartsOf(SDL_Texture* texture, c
   auto it = textureIndex_.find(texture);
   if (it == textureIndex_.end()) return nullptr;
   SheetTexture& t = textures_[it->second];
-  for (const SheetTexture::Split& s : t.splits)
-    if (s.x == src.x && s.y == src.y && s.w == src.w && s.h == src.h) return &s.parts;
+  const auto field = [](int v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
+  const std::uint64_t key = field(src.x) | field(src.y) << 16 | field(src.w) << 32 | field(src.h) << 48;
+  if (auto found = t.splitIndex.find(key); found != t.splitIndex.end()) return &t.splits[found->second];
   Uint32 format = 0;
   int w = 0, h = 0, bpp = 0;
   Uint32 r, g, b, a = 0;
   if (SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 || readableFormat_ == 0 || format != readableFormat_ ||
       !SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a) || bpp != 32 || a == 0 || src.x < 0 || src.y < 0 ||
-      src.x + src.w > w || src.y + src.h > h)
+      src.w <= 0 || src.h <= 0 || src.x + src.w > w || src.y + src.h > h || w > 65535 || h > 65535)
     return nullptr;
   void* texels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture, nullptr, &texels, &pitch) != 0) return nullptr;
-  SheetTexture::Split split{src.x, src.y, src.w, src.h, {}};
-  SplitByOpacity(texels, pitch, a, src, split.parts);
+  std::vector<OpacityPart> parts;
+  SplitByOpacity(texels, pitch, a, src, parts);
   SDL_UnlockTexture(texture);
-  t.splits.push_back(std::move(split));
-  return &t.splits.back().parts;
+  t.splitIndex.emplace(key, static_cast<std::uint32_t>(t.splits.size()));
+  t.splits.push_back(std::move(parts));
+  return &t.splits.back();
 }
 
 std::uint32_t Graphics::WorldFormat() const {

@@ -251,12 +251,9 @@ class Graphics : public EngineService, public SdlEventListener {
     // By the bits of CopyKind, in its order; [0] is `texture` itself.
     SDL_Texture* variants[64] = {};
     bool variantFailed[64] = {};
-    // Source rectangles of large copies, split by opacity.
-    struct Split {
-      int x, y, w, h;
-      std::vector<OpacityPart> parts;
-    };
-    std::vector<Split> splits;
+    // Source rectangles of copies, split by opacity, found by their packed rectangle.
+    std::vector<std::vector<OpacityPart>> splits;
+    std::unordered_map<std::uint64_t, std::uint32_t> splitIndex;
   };
   std::vector<SheetTexture> textures_;
   struct Prescaled {

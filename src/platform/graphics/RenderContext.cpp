@@ -107,6 +107,10 @@ bool RenderQueue::CopySplit(SDL_Renderer* renderer, Graphics& graphics, SDL_Text
                             const SDL_Rect& dst) {
   const std::vector<OpacityPart>* parts = graphics.OpacityPartsOf(texture, src);
   if (!parts) return false;
+  // A small copy (a tile, a sprite frame) is worth it only when it is solid or clear
+  // all through: one unblended copy, or none. Else it is blended as it is.
+  const bool small = src.w * src.h < kSplitArea;
+  if (small && !parts->empty() && !(parts->size() == 1 && (*parts)[0].solid)) return false;
   Graphics::CopyKind kind;
   kind.solid = true;
   SDL_Texture* solid = graphics.TextureVariant(texture, kind);
@@ -151,7 +155,7 @@ void RenderQueue::Flush(const QueueTarget& target) {
         SDL_SetTextureAlphaMod(texture, q.color.a);
         const bool split = target.splitByOpacity && target.mirrors && texture == q.texture &&
                            q.blend == QuadBlend::Alpha && src.w == q.dst.w && src.h == q.dst.h &&
-                           src.w * src.h >= kSplitArea && CopySplit(renderer, *target.mirrors, texture, src, q.dst);
+                           CopySplit(renderer, *target.mirrors, texture, src, q.dst);
         if (split) ++splits_;
         else CopyExact(renderer, texture, src, q.dst, target.bounds);
         ++batches_;

@@ -78,12 +78,14 @@ class RenderQueue {
   void Push(const Quad& quad, int layer, int order, std::uint32_t creation);
   static void Corners(const Quad& q, SDL_Vertex (&out)[4]);
   void DrawGeometry(SDL_Renderer* renderer, SDL_Texture* texture, QuadBlend blend);
-  /// A large plain 1:1 copy of a sheet's texels in parts by opacity (see OpacityParts.h):
-  /// clear blocks skipped, solid ones copied unblended. False when the texels cannot be read.
+  /// A plain 1:1 copy of a sheet's texels in parts by opacity (see OpacityParts.h): clear
+  /// blocks skipped, solid ones copied unblended. A small copy is drawn so only when it
+  /// is solid or clear all through. False (nothing drawn) otherwise, or when the texels
+  /// cannot be read.
   static bool CopySplit(SDL_Renderer* renderer, Graphics& graphics, SDL_Texture* texture, const SDL_Rect& src,
                         const SDL_Rect& dst);
-  /// Copies at least this many texels are split by opacity: below it the extra copies
-  /// cost more than the blending they save.
+  /// Copies of at least this many texels are split into parts by opacity: below it the
+  /// extra copies cost more than the blending they save.
   static constexpr int kSplitArea = 128 * 128;
 
   std::vector<Entry> entries_;
