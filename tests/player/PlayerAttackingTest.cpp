@@ -90,6 +90,24 @@ TEST(PlayerAttackingTest, AFlurryOfPressesPlaysTheThreeSwingsAndTheLastOneEndsTh
   EXPECT_EQ(f.game.log().Count("hit Crate"), 3);
 }
 
+// A hit before the blow cuts the swing short: the hurt ends the attack, and the ninja does
+// not swing again by itself once the hurt is over.
+TEST(PlayerAttackingTest, AHitInTheMiddleOfASwingEndsItWithNoSwingOfItsOwnAfter) {
+  CombatFixture f(R"({"name": "Crate", "template": "templates/crate.json", "position": [1.1, 0],
+                      "overrides": {"Destructible": {"maxHealth": 100}}})");
+  f.Tap(KeyCode::F);
+  ASSERT_EQ(f.animator->CurrentStateName(), "Attack1");
+  f.health->TakeDamage(1);
+  std::vector<std::string> after;
+  for (int frame = 0; frame < 60; ++frame) {
+    f.Step();
+    if (after.empty() || after.back() != f.animator->CurrentStateName()) after.push_back(f.animator->CurrentStateName());
+  }
+  EXPECT_EQ(after, (std::vector<std::string>{"Hurt", "Idle"}));
+  EXPECT_FALSE(f.attacking->isAttacking);
+  EXPECT_EQ(f.game.log().Count("hit Crate"), 0);
+}
+
 // Inside the circle: a crate, a swordsman, and a crate on a layer the blade ignores;
 // outside it: another crate.
 const char* kTargets = R"(
