@@ -1,6 +1,7 @@
 // Death and respawn in the first valley: the death screen with and without a lit
-// checkpoint, the respawn through its button, a second death in the same visit, and a
-// level without checkpoints that must not offer a point another level left.
+// checkpoint, the respawn through its button, a death by the sword, a second death in
+// the same visit, and a level without checkpoints that must not offer a point another
+// level left.
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,39 @@ TEST(DeathScreenTest, TheRespawnButtonRevivesThePlayerAtTheCheckpointAndClosesTh
   EXPECT_TRUE(l.game.log().Contains("RespawnPlayerAtCheckpoint"));
   l.game.Step(30);
   EXPECT_NEAR(l.player->Position().x, spawn.x, 0.05f) << "the ninja stands where it respawned";
+}
+
+// The whole road of a death by the sword: the gate guard's strikes take the ninja's
+// health to nothing, the ninja freezes and its death animation plays out, the death
+// screen stops time and offers the lit checkpoint, and the button brings the ninja back
+// there with full health and time running.
+TEST(DeathScreenTest, TheGuardsStrikesKillTheNinjaAndTheRespawnButtonBringsItBack) {
+  Level l;
+  l.LightCheckpoint("Checkpoint 2");
+  const Vec2 spawn = l.game->FindPath("Checkpoint 2/Spawn Point")->Position();
+  Entity* guard = l.game.Find("Gate Guard");
+  ASSERT_NE(guard, nullptr);
+  l.player->SetPosition(guard->Position() + Vec2{-2.5f, 0.0f});  // in sight, for the guard to close in
+  l.health->currentHealth = 5;  // one strike is enough
+  bool frozen = false;
+  for (int i = 0; i < 900 && !l.DeathScreen()->activeSelf(); ++i) {
+    l.game.Step();
+    if (!l.health->isPlayerAlive && !l.DeathScreen()->activeSelf()) {
+      frozen = frozen || l.player->GetComponent<PhysicsBody>()->BodyKind() == BodyType::Static;
+    }
+  }
+  ASSERT_TRUE(l.DeathScreen()->activeSelf()) << "the guard never killed the ninja";
+  EXPECT_FALSE(l.health->isPlayerAlive);
+  EXPECT_LE(l.health->currentHealth, 0);
+  EXPECT_TRUE(frozen) << "the dead ninja is held still while its death animation plays";
+  EXPECT_EQ(l.game->timeScale(), 0.0f);
+  ASSERT_TRUE(l.RespawnButton()->activeSelf());
+  l.RespawnButton()->GetComponent<Button>()->Click();
+  EXPECT_FALSE(l.DeathScreen()->activeSelf());
+  EXPECT_EQ(l.game->timeScale(), 1.0f);
+  EXPECT_TRUE(l.health->isPlayerAlive);
+  EXPECT_EQ(l.health->currentHealth, 100);
+  EXPECT_EQ(l.player->Position(), spawn);
 }
 
 // A ninja who drops off the far end of the valley falls out of the level: it dies there,
