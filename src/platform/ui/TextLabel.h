@@ -7,7 +7,8 @@
 // `fontSize` is in canvas units, so text grows and shrinks with its canvas. Text that is
 // wider than the rectangle wraps at spaces when `wrap` is on; "\n" always breaks a line.
 // With `bestFit` on, text whose lines would run past the rectangle's bottom (a long line
-// in a narrow window) is set smaller until they fit, down to half of `fontSize`.
+// in a narrow window) or past its sides (a long number) is set smaller until they fit,
+// down to half of `fontSize`.
 // `font` is a content path of a font file; empty takes the game's default font.
 
 #include <cstddef>

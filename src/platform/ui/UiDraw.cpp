@@ -233,12 +233,16 @@ void UiSystem::DrawText(ScreenOverlay& overlay, const UiDrawCommand& c) {
     cache.size = c.fontSize;
     cache.wrap = c.wrap;
     cache.bestFit = bestFit;
-    // Best fit: a tenth smaller at a time until the lines fit the height (or half size).
+    // Best fit: a tenth smaller at a time until the lines fit the box, as high as they
+    // are and as wide as the widest (a long number, a word that cannot wrap), or half size.
     for (float size = c.fontSize;; size *= 0.9f) {
       BreakLabelLines(overlay, font, text, size, c.rect.w, c.wrap, cache.lines);
       cache.fittedSize = size;
-      const float height = size * kLineSpacing * static_cast<float>(cache.lines.size());
-      if (!bestFit || height <= c.rect.h || size * 0.9f < c.fontSize * 0.5f) break;
+      if (!bestFit || size * 0.9f < c.fontSize * 0.5f) break;
+      bool fits = size * kLineSpacing * static_cast<float>(cache.lines.size()) <= c.rect.h;
+      for (size_t i = 0; fits && i < cache.lines.size(); ++i)
+        fits = overlay.MeasureText(text.substr(cache.lines[i].first, cache.lines[i].second), font, size).x <= c.rect.w;
+      if (fits) break;
     }
   }
   const float fontSize = cache.fittedSize;

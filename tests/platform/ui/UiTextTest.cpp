@@ -48,30 +48,41 @@ TEST_F(UiTextTest, NewlinesAlwaysBreakAndALongWordOverflows) {
   EXPECT_EQ(LinesOf("Kagebanaaaaaaaaaaaaaaaaaaaaaaa", 60), std::vector<std::string>{"Kagebanaaaaaaaaaaaaaaaaaaaaaaa"});
 }
 
-// A label with best fit in a box too short for its wrapped lines (a villager's line on a
-// phone held upright) is set smaller until every line lies inside the box; one that
-// fits keeps its size, and without best fit the lines run on below.
+// A label with best fit in a box too small for its text (a villager's line on a phone
+// held upright, a count of ten digits in the status display) is set smaller until every
+// line lies inside the box; one that fits keeps its size, and without best fit the text
+// runs on past the box.
 TEST_F(UiTextTest, BestFitShrinksTextUntilItsLinesFitTheBox) {
-  const std::string text = "The wind took my mother's charm right across the pit. The old bridge fell years ago.";
+  const std::string line = "The wind took my mother's charm right across the pit. The old bridge fell years ago.";
+  const std::string count = "2147483647 / 2147483647";
   struct Case {
-    bool bestFit;
-    float height;
+    const char* name;
+    const std::string& text;
+    bool bestFit, wrap;
+    float width, height;
     bool shrinks;
   };
-  for (const Case c : {Case{true, 60, true}, Case{true, 400, false}, Case{false, 60, false}}) {
-    SCOPED_TRACE(std::string(c.bestFit ? "best fit" : "plain") + " in " + std::to_string(c.height));
+  for (const Case c : {Case{"TooManyLines", line, true, true, 300, 60, true},
+                       Case{"RoomEnough", line, true, true, 300, 400, false},
+                       Case{"TooWide", count, true, false, 220, 40, true},
+                       Case{"PlainTooManyLines", line, false, true, 300, 60, false},
+                       Case{"PlainTooWide", count, false, false, 220, 40, false}}) {
+    SCOPED_TRACE(c.name);
     Load(R"({"entities": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-      {"name": "Line", "components": [{"type": "UiRect", "size": [300, )" + std::to_string(c.height) + R"(]},
-        {"type": "TextLabel", "fontSize": 24, "bestFit": )" + (c.bestFit ? "true" : "false") + "}]}]}]}");
+      {"name": "Line", "components": [{"type": "UiRect", "size": [)" + std::to_string(c.width) + ", " +
+         std::to_string(c.height) + R"(]}, {"type": "TextLabel", "fontSize": 24, "bestFit": )" +
+         (c.bestFit ? "true" : "false") + R"(, "wrap": )" + (c.wrap ? "true" : "false") + "}]}]}]}");
     TextLabel& label = Get<TextLabel>("Canvas/Line");
-    label.SetText(text);
+    label.SetText(c.text);
     game.Step();
     const TextLabel::LineCache& cache = label.lineCache();
     ASSERT_FALSE(cache.lines.empty());
     EXPECT_EQ(cache.fittedSize < cache.size, c.shrinks);
-    const float height = cache.fittedSize * 1.2f * static_cast<float>(cache.lines.size());
-    if (c.bestFit) EXPECT_LE(height, cache.height);
-    else EXPECT_GT(height, cache.height);
+    auto font = game->assets().Get<Font>("fonts/DejaVuSans.ttf");
+    bool inside = cache.fittedSize * 1.2f * static_cast<float>(cache.lines.size()) <= c.height;
+    for (const auto& [offset, length] : cache.lines)
+      inside = inside && game->graphics->overlay().MeasureText(c.text.substr(offset, length), font, cache.fittedSize).x <= c.width;
+    EXPECT_EQ(inside, c.bestFit);
   }
 }
 
