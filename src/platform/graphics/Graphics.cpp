@@ -152,6 +152,9 @@ SDL_Texture* Graphics::TextureOf(const std::shared_ptr<SpriteSheet>& sheet) {
   sheet->ReleaseSurface();
   textureIndex_[tex] = textures_.size();
   textures_.push_back({sheet, tex});
+  // Every frame's opacity now, not when it is first drawn in the middle of play.
+  if (exactTexels_)
+    for (const SpriteFrame& f : sheet->frames) OpacityPartsOf(tex, {f.x, f.y, f.w, f.h});
   return tex;
 }
 
