@@ -1,17 +1,17 @@
 #include "platform/audio/AudioChunk.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include <cmath>
 #include <cstring>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/internal/Mixer.h"
 
 namespace kb {
 
 AudioChunk::~AudioChunk() {
-  if (chunk) Mix_FreeChunk(chunk);  // halts any channel still playing it
+  if (chunk) mixer::Get().FreeChunk(chunk);  // halts any channel still playing it
 }
 
 std::shared_ptr<AudioChunk> MakePitchedChunk(const AudioChunk& base, float pitch) {
@@ -42,7 +42,7 @@ std::shared_ptr<AudioChunk> MakePitchedChunk(const AudioChunk& base, float pitch
   pitched->device = base.device;
   pitched->pcm.resize(out.size() * sizeof(std::int16_t));
   std::memcpy(pitched->pcm.data(), out.data(), pitched->pcm.size());
-  pitched->chunk = Mix_QuickLoad_RAW(pitched->pcm.data(), static_cast<Uint32>(pitched->pcm.size()));
+  pitched->chunk = mixer::Get().QuickLoad_RAW(pitched->pcm.data(), static_cast<Uint32>(pitched->pcm.size()));
   if (!pitched->chunk) return nullptr;
   return pitched;
 }

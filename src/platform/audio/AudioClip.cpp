@@ -1,7 +1,6 @@
 #include "platform/audio/AudioClip.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include <cmath>
 #include <map>
@@ -14,6 +13,7 @@
 #include "platform/core/ContentJson.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/audio/internal/Mixer.h"
 
 namespace kb {
 
@@ -51,9 +51,9 @@ namespace {
 std::shared_ptr<AudioChunk> Decode(const std::vector<std::uint8_t>& bytes, const std::shared_ptr<AudioDevice>& device,
                                    std::string& error) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  Mix_Chunk* chunk = rw ? mixer::Get().LoadWAV_RW(rw, 1) : nullptr;
   if (!chunk) {
-    error = std::string("the sound cannot be decoded (") + Mix_GetError() + ")";
+    error = std::string("the sound cannot be decoded (") + SDL_GetError() + ")";
     return nullptr;
   }
   auto decoded = std::make_shared<AudioChunk>();

@@ -1,18 +1,18 @@
 #include "platform/audio/AudioStream.h"
+#include "platform/audio/internal/Mixer.h"
 
-#include <SDL2/SDL_mixer.h>
 
 namespace kb {
 
 AudioStream::~AudioStream() {
-  if (music) Mix_FreeMusic(music);  // halts it first when it is the one playing
+  if (music) mixer::Get().FreeMusic(music);  // halts it first when it is the one playing
 }
 
 std::shared_ptr<AudioStream> AudioStream::Open(const std::string& file, std::shared_ptr<AudioDevice> device,
                                                std::string& error) {
-  Mix_Music* music = Mix_LoadMUS(file.c_str());
+  Mix_Music* music = mixer::Get().LoadMUS(file.c_str());
   if (!music) {
-    error = Mix_GetError();
+    error = SDL_GetError();
     return nullptr;
   }
   auto stream = std::make_shared<AudioStream>();

@@ -1,7 +1,6 @@
 #include "platform/audio/AudioSystem.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +12,7 @@
 #include "platform/audio/AudioStream.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/audio/internal/Mixer.h"
 
 namespace kb {
 
@@ -191,14 +191,14 @@ AudioVoiceId AudioSystem::StartVoice(AudioSource& source, const std::shared_ptr<
   }
   if (Device()) clip->TakeSamples(Device());  // one still owed is decoded now, as it plays
   if (Device() && v.duration > 0.0 && clip->Streams() && v.pitch == 1.0f && StartStream(slot, source)) {
-    if (focusPaused_) Mix_PauseMusic();
+    if (focusPaused_) mixer::Get().PauseMusic();
     return {slot, v.generation};
   }
   if (Device() && v.duration > 0.0) v.chunk = clip->Chunk(v.pitch);
   if (v.chunk) {
     ApplyVolume(slot, &source);
-    if (Mix_PlayChannel(slot, v.chunk->chunk, v.loop ? -1 : 0) < 0) v.chunk.reset();  // counts on, silently
-    else if (focusPaused_) Mix_Pause(slot);
+    if (mixer::Get().PlayChannel(slot, v.chunk->chunk, v.loop ? -1 : 0) < 0) v.chunk.reset();  // counts on, silently
+    else if (focusPaused_) mixer::Get().Pause(slot);
   }
   return {slot, v.generation};
 }
@@ -217,7 +217,7 @@ bool AudioSystem::StartStream(int slot, const AudioSource& source) {
     return false;
   }
   ApplyVolume(slot, &source);
-  if (Mix_PlayMusic(v.stream->music, v.loop ? -1 : 1) != 0) {
+  if (mixer::Get().PlayMusic(v.stream->music, v.loop ? -1 : 1) != 0) {
     v.stream.reset();
     return false;
   }
@@ -227,27 +227,27 @@ bool AudioSystem::StartStream(int slot, const AudioSource& source) {
 
 bool AudioSystem::Sounding(int slot) const {
   const Voice& v = voices_[static_cast<size_t>(slot)];
-  if (v.stream) return Mix_PlayingMusic() != 0;
-  return v.chunk && Mix_Playing(slot);
+  if (v.stream) return mixer::Get().PlayingMusic() != 0;
+  return v.chunk && mixer::Get().Playing(slot);
 }
 
 void AudioSystem::Hold(int slot, bool held) {
   const Voice& v = voices_[static_cast<size_t>(slot)];
   if (v.stream) {
-    if (held) Mix_PauseMusic();
-    else Mix_ResumeMusic();
+    if (held) mixer::Get().PauseMusic();
+    else mixer::Get().ResumeMusic();
   } else if (v.chunk) {
-    if (held) Mix_Pause(slot);
-    else Mix_Resume(slot);
+    if (held) mixer::Get().Pause(slot);
+    else mixer::Get().Resume(slot);
   }
 }
 
 void AudioSystem::FreeVoice(int slot) {
   Voice& v = voices_[static_cast<size_t>(slot)];
   if (v.state == Voice::State::Free) return;
-  if (v.chunk) Mix_HaltChannel(slot);  // before the samples can go
+  if (v.chunk) mixer::Get().HaltChannel(slot);  // before the samples can go
   if (v.stream) {
-    Mix_HaltMusic();
+    mixer::Get().HaltMusic();
     streamSlot_ = -1;
   }
   const std::uint32_t generation = v.generation + 1;
@@ -299,12 +299,12 @@ const AudioSystem::Voice* AudioSystem::FindVoice(AudioVoiceId id) const {
 void AudioSystem::ApplyVolume(int slot, const AudioSource* source) {
   Voice& v = voices_[static_cast<size_t>(slot)];
   v.group = source->group;
-  const int mixer = static_cast<int>(std::lround(EffectiveVolume(*source, v.volumeScale) * MIX_MAX_VOLUME));
-  if (mixer == v.mixerVolume) return;
-  v.mixerVolume = mixer;
+  const int level = static_cast<int>(std::lround(EffectiveVolume(*source, v.volumeScale) * MIX_MAX_VOLUME));
+  if (level == v.mixerVolume) return;
+  v.mixerVolume = level;
   if (!DeviceSettled() || !Device()) return;
-  if (v.stream) Mix_VolumeMusic(mixer);
-  else Mix_Volume(slot, mixer);
+  if (v.stream) mixer::Get().VolumeMusic(level);
+  else mixer::Get().Volume(slot, level);
 }
 
 // ---- frame hooks --------------------------------------------------------------------
@@ -326,10 +326,10 @@ void AudioSystem::CatchUpWithDevice() {
     v.clip->TakeSamples(device);
     if (v.clip->Streams() && v.pitch == 1.0f && StartStream(i, *source)) {
       const double into = v.loop ? std::fmod(v.elapsed, v.duration) : v.elapsed;
-      if (into > 0.0) Mix_SetMusicPosition(into);
+      if (into > 0.0) mixer::Get().SetMusicPosition(into);
     } else if (v.loop || v.elapsed < kLateEffectSeconds) {
       v.chunk = v.clip->Chunk(v.pitch);
-      if (v.chunk && Mix_PlayChannel(i, v.chunk->chunk, v.loop ? -1 : 0) < 0) v.chunk.reset();
+      if (v.chunk && mixer::Get().PlayChannel(i, v.chunk->chunk, v.loop ? -1 : 0) < 0) v.chunk.reset();
     }
     v.mixerVolume = -1;
     ApplyVolume(i, source);

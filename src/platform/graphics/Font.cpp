@@ -4,7 +4,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
-#include <fstream>
+#include <filesystem>
 
 #include "platform/core/ContentJson.h"
 #include "platform/core/Engine.h"
@@ -20,15 +20,22 @@ Font::~Font() {
 std::shared_ptr<Font> Font::LoadAsset(Engine& engine, const std::string& contentPath, std::string& error) {
   const std::string file = engine.assets().Resolve(contentPath, &error);
   if (file.empty()) return nullptr;
-  // One bounded read of a regular file: a folder or a FIFO named as a font is refused.
-  std::string text;
-  if (!ReadFileBounded(file, text, error) || text.empty()) {
-    if (text.empty() && error.empty()) error = file + ": the font file is empty";
+  // A regular file of some bytes: a folder or a FIFO named as a font is refused. The font
+  // renderer reads the tables and glyphs it needs from the file as it draws, so the file
+  // (most of it glyphs of scripts the game never shows) is not held in memory.
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (ec || !std::filesystem::is_regular_file(status)) {
+    error = file + (std::filesystem::is_directory(status) ? ": is a folder, not a file" : ": is not a regular file");
+    return nullptr;
+  }
+  if (std::filesystem::file_size(file, ec) == 0 || ec) {
+    error = file + ": the font file is empty";
     return nullptr;
   }
   auto font = std::make_shared<Font>();
   font->path = contentPath;
-  font->bytes_.assign(text.begin(), text.end());
+  font->file_ = file;
   if (!TTF_WasInit() && TTF_Init() != 0) {
     error = "cannot start the font renderer: " + std::string(TTF_GetError());
     return nullptr;
@@ -43,9 +50,9 @@ std::shared_ptr<Font> Font::LoadAsset(Engine& engine, const std::string& content
 TTF_Font* Font::AtSize(int pixels) {
   pixels = std::clamp(pixels, 1, 512);
   if (auto it = sizes_.find(pixels); it != sizes_.end()) return it->second;
-  if (bytes_.empty()) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
-  TTF_Font* font = TTF_OpenFontRW(rw, 1, pixels);
+  if (file_.empty()) return nullptr;
+  SDL_RWops* rw = SDL_RWFromFile(file_.c_str(), "rb");
+  TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixels) : nullptr;
   if (!font) return nullptr;
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   sizes_[pixels] = font;

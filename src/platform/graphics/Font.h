@@ -23,7 +23,7 @@ class Font {
   TTF_Font* AtSize(int pixels);
 
  private:
-  std::vector<unsigned char> bytes_;
+  std::string file_;  // the font file, read as glyphs are drawn
   std::map<int, TTF_Font*> sizes_;
 };
 
