@@ -23,6 +23,19 @@ namespace kb {
 
 namespace {
 
+// Rows of 32-bit pixels copied, mirrored left-right and/or upside down as asked.
+void MirrorRows(const void* fromPixels, int fromPitch, void* toPixels, int toPitch, int w, int h, bool flipX, bool flipY) {
+  for (int y = 0; y < h; ++y) {
+    const auto* from = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(fromPixels) + y * fromPitch);
+    auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(toPixels) + (flipY ? h - 1 - y : y) * toPitch);
+    if (flipX) {
+      for (int x = 0; x < w; ++x) to[w - 1 - x] = from[x];
+    } else {
+      std::memcpy(to, from, static_cast<size_t>(w) * 4);
+    }
+  }
+}
+
 // A copy of `s`, mirrored left-right and/or upside down as asked, in the same format.
 SDL_Surface* Mirror(SDL_Surface* s, bool flipX, bool flipY) {
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, s->format->format);
@@ -30,15 +43,7 @@ SDL_Surface* Mirror(SDL_Surface* s, bool flipX, bool flipY) {
     if (out) SDL_FreeSurface(out);
     return nullptr;
   }
-  for (int y = 0; y < s->h; ++y) {
-    const auto* from = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
-    auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out->pixels) + (flipY ? s->h - 1 - y : y) * out->pitch);
-    if (flipX) {
-      for (int x = 0; x < s->w; ++x) to[s->w - 1 - x] = from[x];
-    } else {
-      std::memcpy(to, from, static_cast<size_t>(s->w) * 4);
-    }
-  }
+  MirrorRows(s->pixels, s->pitch, out->pixels, out->pitch, s->w, s->h, flipX, flipY);
   return out;
 }
 
@@ -137,10 +142,13 @@ void Graphics::UnregisterLight(Light2D& l) { std::erase(lights_, &l); }
 SDL_Texture* Graphics::TextureOf(const std::shared_ptr<SpriteSheet>& sheet) {
   if (!sheet || !renderer_) return nullptr;
   if (sheet->texture && sheet->textureOwner == this) return sheet->texture;
-  SDL_Surface* pixels = sheet->surface();
-  if (!pixels) return nullptr;
-  SDL_Texture* tex = ReadableTexture(pixels);
-  if (!tex) tex = SDL_CreateTextureFromSurface(renderer_, pixels);
+  SDL_Texture* tex = DecodedTexture(*sheet);
+  if (!tex) {
+    SDL_Surface* pixels = sheet->surface();
+    if (!pixels) return nullptr;
+    tex = ReadableTexture(pixels);
+    if (!tex) tex = SDL_CreateTextureFromSurface(renderer_, pixels);
+  }
   if (!tex) {
     Log::Error("cannot make a texture of " + sheet->path + ": " + SDL_GetError());
     return nullptr;
@@ -176,6 +184,22 @@ SDL_Texture* Graphics::ReadableTexture(SDL_Surface* pixels) {
   return tex;
 }
 
+SDL_Texture* Graphics::DecodedTexture(const SpriteSheet& sheet) {
+  if (!exactTexels_ || readableFormat_ != SDL_PIXELFORMAT_ABGR8888 || !sheet.CanDecodeInto()) return nullptr;
+  SDL_Texture* tex =
+      SDL_CreateTexture(renderer_, readableFormat_, SDL_TEXTUREACCESS_STREAMING, sheet.imageWidth, sheet.imageHeight);
+  if (!tex) return nullptr;
+  void* texels = nullptr;
+  int pitch = 0;
+  const bool decoded = SDL_LockTexture(tex, nullptr, &texels, &pitch) == 0 && sheet.DecodeInto(texels, pitch);
+  if (texels) SDL_UnlockTexture(tex);
+  if (!decoded) {
+    SDL_DestroyTexture(tex);
+    return nullptr;
+  }
+  return tex;
+}
+
 SDL_Texture* Graphics::TextureVariant(SDL_Texture* texture, const CopyKind& kind) {
   const int which = (kind.flipX ? 1 : 0) | (kind.flipY ? 2 : 0) | (kind.colored ? 4 : 0) | (kind.translucent ? 8 : 0) |
                     (kind.scaled ? 16 : 0) | (kind.solid ? 32 : 0);
@@ -185,16 +209,30 @@ SDL_Texture* Graphics::TextureVariant(SDL_Texture* texture, const CopyKind& kind
   SheetTexture& t = textures_[it->second];
   if (t.variants[which] || t.variantFailed[which]) return t.variants[which];
   t.variantFailed[which] = true;  // tried once; a failure is not tried again every frame
-  SDL_Surface* copy = nullptr;
+  SDL_Texture* tex = nullptr;
+  SDL_Surface* copy = nullptr;  // when the copy is made through a surface
   void* texels = nullptr;
   int pitch = 0, w = 0, h = 0;
   Uint32 format = 0;
   if (SDL_QueryTexture(texture, &format, nullptr, &w, &h) == 0 && readableFormat_ != 0 && format == readableFormat_ &&
       SDL_LockTexture(texture, nullptr, &texels, &pitch) == 0) {
-    // The texture's own pixels: no second decoding of the image.
-    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(texels, w, h, 32, pitch, format);
-    if (view) copy = Mirror(view, kind.flipX, kind.flipY);
-    if (view) SDL_FreeSurface(view);
+    // The texture's own pixels: no second decoding of the image. A copy in the same
+    // format is mirrored straight into its texture, with no surface in between.
+    if (!kind.solid) {
+      tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+      void* to = nullptr;
+      int toPitch = 0;
+      if (tex && SDL_LockTexture(tex, nullptr, &to, &toPitch) == 0) {
+        MirrorRows(texels, pitch, to, toPitch, w, h, kind.flipX, kind.flipY);
+        SDL_UnlockTexture(tex);
+      } else if (tex) {
+        SDL_DestroyTexture(tex);
+        tex = nullptr;
+      }
+    } else if (SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(texels, w, h, 32, pitch, format)) {
+      copy = Mirror(view, kind.flipX, kind.flipY);
+      SDL_FreeSurface(view);
+    }
     SDL_UnlockTexture(texture);
   } else {
     auto sheet = t.sheet.lock();
@@ -203,17 +241,19 @@ SDL_Texture* Graphics::TextureVariant(SDL_Texture* texture, const CopyKind& kind
     copy = Mirror(source, kind.flipX, kind.flipY);
     releaseAfterFrame_.push_back(sheet);
   }
-  if (!copy) return nullptr;
-  if (kind.solid) {
-    // Texels copied unblended onto the world in the world's own format: SDL copies
-    // them row by row instead of converting every texel.
-    if (SDL_Surface* same = SDL_ConvertSurfaceFormat(copy, WorldFormat(), 0)) {
-      SDL_FreeSurface(copy);
-      copy = same;
+  if (!tex) {
+    if (!copy) return nullptr;
+    if (kind.solid) {
+      // Texels copied unblended onto the world in the world's own format: SDL copies
+      // them row by row instead of converting every texel.
+      if (SDL_Surface* same = SDL_ConvertSurfaceFormat(copy, WorldFormat(), 0)) {
+        SDL_FreeSurface(copy);
+        copy = same;
+      }
     }
+    tex = SDL_CreateTextureFromSurface(renderer_, copy);
+    SDL_FreeSurface(copy);
   }
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, copy);
-  SDL_FreeSurface(copy);
   if (!tex) return nullptr;
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
   SDL_SetTextureBlendMode(tex, kind.solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

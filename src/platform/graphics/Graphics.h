@@ -195,6 +195,9 @@ class Graphics : public EngineService, public SdlEventListener {
   void DrawFrame();
   /// A sheet's texture whose pixels can be read back for its copies (software renderer).
   SDL_Texture* ReadableTexture(SDL_Surface* pixels);
+  /// A readable texture with the sheet's image decoded straight into it (no decoded copy
+  /// in between), or null where that cannot be done (then the sheet's surface is used).
+  SDL_Texture* DecodedTexture(const SpriteSheet& sheet);
   SDL_Texture* WorldTarget(int w, int h);
   /// The pixel format of the world target: the window's (a copy between the two is then
   /// a plain copy of rows).

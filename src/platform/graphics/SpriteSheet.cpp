@@ -10,12 +10,15 @@
 #include "platform/core/ContentJson.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/graphics/internal/PngDecode.h"
 
 namespace kb {
 
 namespace {
 
 SDL_Surface* DecodeRgba(const std::string& file, std::string& error) {
+  // The game's own PNGs take the fast reader; anything else, and any damage, SDL_image.
+  if (SDL_Surface* plain = DecodePlainPngFile(file)) return plain;
   SDL_Surface* loaded = IMG_Load(file.c_str());
   if (!loaded) {
     error = file + ": cannot read the image (" + IMG_GetError() + ")";
@@ -176,13 +179,27 @@ std::shared_ptr<SpriteSheet> SpriteSheet::LoadAsset(Engine& engine, const std::s
   return sheet;
 }
 
+namespace {
+// A sheet of one whole image, cached apart from the sheets described by a JSON file: the
+// tile layers of a map share their tileset's image, and so its pixels and its texture.
+struct WholeImageSheet : SpriteSheet {
+  static std::shared_ptr<WholeImageSheet> LoadAsset(Engine& engine, const std::string& imagePath, std::string& error) {
+    auto sheet = std::make_shared<WholeImageSheet>();
+    sheet->path = imagePath;
+    if (!sheet->OpenImage(engine, imagePath, error)) return nullptr;
+    sheet->AddWholeImageFrame();
+    return sheet;
+  }
+};
+}  // namespace
+
+void SpriteSheet::AddWholeImageFrame() {
+  frames.push_back({"image", 0, 0, imageWidth, imageHeight, {0.5f, 0.5f}});
+  index_["image"] = 0;
+}
+
 std::shared_ptr<SpriteSheet> SpriteSheet::FromImage(Engine& engine, const std::string& imagePath, std::string& error) {
-  auto sheet = std::make_shared<SpriteSheet>();
-  sheet->path = imagePath;
-  if (!sheet->OpenImage(engine, imagePath, error)) return nullptr;
-  sheet->frames.push_back({"image", 0, 0, sheet->imageWidth, sheet->imageHeight, {0.5f, 0.5f}});
-  sheet->index_["image"] = 0;
-  return sheet;
+  return engine.assets().Get<WholeImageSheet>(imagePath, &error);
 }
 
 SDL_Surface* SpriteSheet::surface() const {
@@ -201,6 +218,10 @@ SDL_Surface* SpriteSheet::surface() const {
     }
   }
   return surface_;
+}
+
+bool SpriteSheet::DecodeInto(void* pixels, int pitch) const {
+  return CanDecodeInto() && DecodePlainPngInto(imageFile_, imageWidth, imageHeight, pixels, pitch);
 }
 
 void SpriteSheet::ReleaseSurface() {

@@ -62,14 +62,23 @@ class SpriteSheet {
   /// Platform-internal: frees the decoded image once a texture holds it (the pixels would
   /// otherwise be in memory twice).
   void ReleaseSurface();
+  /// Platform-internal: whether DecodeInto may work (the image is not decoded already and
+  /// did not fail to decode).
+  bool CanDecodeInto() const { return !surface_ && !decodeFailed_ && !imageFile_.empty(); }
+  /// Platform-internal: decodes the image straight into RGBA rows `pitch` bytes apart (a
+  /// texture's pixels), for the PNGs the fast reader takes. False (the pixels undefined)
+  /// otherwise; the sheet's surface then decodes it, and reports what is wrong with it.
+  bool DecodeInto(void* pixels, int pitch) const;
   /// Platform-internal: the texture the graphics service made for this sheet, or null.
   SDL_Texture* texture = nullptr;
   /// Which graphics service made `texture` (textures belong to one renderer).
   const void* textureOwner = nullptr;
 
- private:
+ protected:
   bool OpenImage(Engine& engine, const std::string& imagePath, std::string& error);
+  void AddWholeImageFrame();
 
+ private:
   mutable SDL_Surface* surface_ = nullptr;
   mutable bool decodeFailed_ = false;
   std::string imageFile_;  // the image's file, to decode it again
