@@ -2,7 +2,9 @@
 // bench_minimal_window (the same window and renderer, presented once), run in turns in
 // one run so both meet the same machine. Each start is timed from the moment the
 // process is spawned to the moment it says its first frame was presented; peak memory
-// is the process's largest resident set. Run it under a virtual display:
+// is the process's largest resident set over its first ten frames, so work the game
+// leaves until its first frame is on screen (the gamepads, say) is counted too. Run it
+// under a virtual display:
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_startup [RUNS]
 // Prints the medians and their ratios; the game should stay within 1.5x the time and
 // 2x the memory.
@@ -85,7 +87,7 @@ int main(int argc, char** argv) {
   }
   const std::string data = (std::filesystem::temp_directory_path() / ("kagebana-bench-startup-" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(data);
-  const std::vector<std::string> game = {KB_GAME, "--scene", "Level 1", "--frames", "1", "--data-dir", data};
+  const std::vector<std::string> game = {KB_GAME, "--scene", "Level 1", "--frames", "10", "--data-dir", data};
   const std::vector<std::string> minimal = {KB_BENCH_DIR "/bench_minimal_window"};
   Run(game);  // the first start fills the file cache; it is not counted
   Run(minimal);

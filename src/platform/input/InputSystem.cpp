@@ -13,7 +13,9 @@ namespace kb {
 
 InputSystem::InputSystem(Engine& engine) : engine_(engine), virtualPad_(*this) {
   engine_.input = this;
-  if (!engine_.config().headless) sdl_ = std::make_unique<SdlInputAdapter>(*this, engine_.config().dataDir);
+  // Gamepads are looked for once the first frame is on screen (see BeginFrame).
+  if (!engine_.config().headless)
+    sdl_ = std::make_unique<SdlInputAdapter>(*this, engine_.config().dataDir, /*gamepadsNow=*/false);
 }
 
 InputSystem::~InputSystem() {
@@ -32,6 +34,15 @@ void InputSystem::QueueEvent(InputEvent event) { queue_.push_back(std::move(even
 // ---- the frame ---------------------------------------------------------------------------
 
 void InputSystem::BeginFrame() {
+  if (sdl_ && !gamepadsStarted_) {
+    // The second frame: the first has been presented. Pads already plugged in come with
+    // the next pump of window events.
+    if (firstFrameBegun_) {
+      sdl_->StartGamepads();
+      gamepadsStarted_ = true;
+    }
+    firstFrameBegun_ = true;
+  }
   frame_ = engine_.time().frameCount;
   time_ = engine_.time().unscaledTime;
   disconnectedThisFrame_ = false;

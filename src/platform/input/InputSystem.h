@@ -157,6 +157,8 @@ class InputSystem : public EngineService {
   BasicInput basic_;
   VirtualPad virtualPad_;
   std::unique_ptr<SdlInputAdapter> sdl_;
+  bool firstFrameBegun_ = false;
+  bool gamepadsStarted_ = false;
   std::vector<InputEvent> queue_, applying_;
   std::vector<std::weak_ptr<InputActionAsset>> assets_;
   std::map<std::string, std::pair<std::string, std::shared_ptr<const InputActionDefinition>>> definitions_;

@@ -67,15 +67,27 @@ float AxisValue(GamepadAxis axis, Sint16 raw) {
 
 }  // namespace
 
-SdlInputAdapter::SdlInputAdapter(InputSystem& input, const std::string& dataDir) : input_(input) {
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-    Log::Error(std::string("gamepads are not available: ") + SDL_GetError());
+SdlInputAdapter::SdlInputAdapter(InputSystem& input, const std::string& dataDir, bool gamepadsNow)
+    : input_(input), dataDir_(dataDir) {
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+    Log::Error(std::string("window events are not available: ") + SDL_GetError());
     return;
   }
   ok_ = true;
-  // The pads already plugged in arrive as "device added" events with the first pump.
-  if (!dataDir.empty()) {
-    const std::filesystem::path file = std::filesystem::path(dataDir) / "gamecontrollerdb.txt";
+  if (gamepadsNow) StartGamepads();
+}
+
+void SdlInputAdapter::StartGamepads() {
+  if (!ok_ || gamepadsTried_) return;
+  gamepadsTried_ = true;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Log::Error(std::string("gamepads are not available: ") + SDL_GetError());
+    return;
+  }
+  gamepadsOn_ = true;
+  // The pads already plugged in arrive as "device added" events with the next pump.
+  if (!dataDir_.empty()) {
+    const std::filesystem::path file = std::filesystem::path(dataDir_) / "gamecontrollerdb.txt";
     std::error_code ec;
     if (std::filesystem::is_regular_file(file, ec)) {
       const int added = SDL_GameControllerAddMappingsFromFile(file.string().c_str());
@@ -88,7 +100,8 @@ SdlInputAdapter::SdlInputAdapter(InputSystem& input, const std::string& dataDir)
 SdlInputAdapter::~SdlInputAdapter() {
   for (Pad& pad : pads_)
     if (pad.controller) SDL_GameControllerClose(pad.controller);
-  if (ok_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+  if (gamepadsOn_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  if (ok_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 int SdlInputAdapter::SlotOf(SDL_JoystickID id) const {

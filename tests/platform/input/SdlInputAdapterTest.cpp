@@ -115,6 +115,36 @@ TEST_F(SdlInputAdapterTest, GamepadPluggedInAndOutMidGame) {
   EXPECT_EQ(input->GetAxisRaw("Vertical"), 0.0f);
 }
 
+// The game looks for gamepads only after its first frame is on screen: a pad plugged in
+// before the start is still reported, with the first pump after that.
+TEST_F(SdlInputAdapterTest, PadPluggedInBeforeTheGamepadsStartIsReportedOnceTheyDo) {
+  adapter = std::make_unique<SdlInputAdapter>(*input, game.dataDir(), /*gamepadsNow=*/false);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();  // to plug the pad in
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.name = "Early Pad";
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  if (index < 0) {
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    GTEST_SKIP() << "no virtual joysticks here: " << SDL_GetError();
+  }
+  Pump();
+  Step();
+  EXPECT_EQ(input->GamepadCount(), 0) << "no gamepads yet";
+  adapter->StartGamepads();
+  adapter->StartGamepads();  // once is enough; a second call changes nothing
+  Pump();
+  Step();
+  ASSERT_EQ(input->GamepadCount(), 1);
+  EXPECT_EQ(input->Gamepad(0).name, "Early Pad");
+  adapter.reset();
+  SDL_JoystickDetachVirtual(index);
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
 TEST_F(SdlInputAdapterTest, UserMappingFileInTheDataFolderIsRead) {
   adapter.reset();
   {

@@ -22,10 +22,16 @@ class InputSystem;
 
 class SdlInputAdapter : public SdlEventListener {
  public:
-  /// Opens SDL's game-controller subsystem and adds `<dataDir>/gamecontrollerdb.txt`
-  /// when it exists (SDL itself reads its database and SDL_GAMECONTROLLERCONFIG).
-  SdlInputAdapter(InputSystem& input, const std::string& dataDir);
+  /// Listens for window events; opens the gamepads at once unless `gamepadsNow` is false,
+  /// when they wait for StartGamepads.
+  SdlInputAdapter(InputSystem& input, const std::string& dataDir, bool gamepadsNow = true);
   ~SdlInputAdapter() override;
+
+  /// Opens SDL's game-controller subsystem (once) and adds `<dataDir>/gamecontrollerdb.txt`
+  /// when it exists (SDL itself reads its database and SDL_GAMECONTROLLERCONFIG). Scanning
+  /// the machine's input devices takes a few milliseconds, so the game does it after its
+  /// first frame is on screen; pads already plugged in are reported with the next pump.
+  void StartGamepads();
 
   /// Queues the device changes an event makes; other events are ignored.
   void HandleSdlEvent(const SDL_Event& event) override;
@@ -38,7 +44,10 @@ class SdlInputAdapter : public SdlEventListener {
   void WindowSizeOf(std::uint32_t windowId);
 
   InputSystem& input_;
-  bool ok_ = false;
+  std::string dataDir_;
+  bool ok_ = false;            // window events arrive
+  bool gamepadsTried_ = false;
+  bool gamepadsOn_ = false;    // the game-controller subsystem is open
   struct Pad {
     SDL_GameController* controller = nullptr;
     SDL_JoystickID id = -1;
