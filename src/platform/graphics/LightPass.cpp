@@ -24,9 +24,7 @@ constexpr int kLitBlock = 16;
 // A radial gradient `size` pixels across: full inside `inner` (0..1 of the radius),
 // fading to nothing at the edge with the curve (1 - t)^falloff, smoothed. `blockMax`
 // (when given) gets the brightest texel of each block.
-SDL_Texture* MakeGradient(SDL_Renderer* renderer, int size, float inner, float falloff,
-                          std::vector<std::uint8_t>* blockMax = nullptr) {
-
+SDL_Surface* GradientPixels(int size, float inner, float falloff, std::vector<std::uint8_t>* blockMax = nullptr) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
   auto* px = static_cast<std::uint32_t*>(s->pixels);
@@ -51,8 +49,12 @@ SDL_Texture* MakeGradient(SDL_Renderer* renderer, int size, float inner, float f
         m = std::max(m, static_cast<std::uint8_t>(px[y * (s->pitch / 4) + x] & 0xFF));
       }
   }
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, s);
-  SDL_FreeSurface(s);
+  return s;
+}
+
+// A texture of the gradient's pixels, added onto the light map.
+SDL_Texture* GradientTexture(SDL_Renderer* renderer, SDL_Surface* pixels) {
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, pixels);
   if (tex) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
@@ -98,11 +100,16 @@ LightPass::Gradient* LightPass::GradientFor(int size, int inner, int falloff) {
       return &g;
     }
   }
+  // The light and its glow are drawn with colours of their own, so each has a texture;
+  // their pixels are the same, worked out once.
   std::vector<std::uint8_t> blockMax;
-  SDL_Texture* tex =
-      MakeGradient(renderer_, size, static_cast<float>(inner) / 20.0f, static_cast<float>(falloff) / 4.0f, &blockMax);
+  SDL_Surface* pixels =
+      GradientPixels(size, static_cast<float>(inner) / 20.0f, static_cast<float>(falloff) / 4.0f, &blockMax);
+  if (!pixels) return nullptr;
+  SDL_Texture* tex = GradientTexture(renderer_, pixels);
+  SDL_Texture* glow = tex ? GradientTexture(renderer_, pixels) : nullptr;
+  SDL_FreeSurface(pixels);
   if (!tex) return nullptr;
-  SDL_Texture* glow = MakeGradient(renderer_, size, static_cast<float>(inner) / 20.0f, static_cast<float>(falloff) / 4.0f);
   gradients_.push_back({size, inner, falloff, tex, glow ? glow : tex, frame_, std::move(blockMax)});
   return &gradients_.back();
 }
