@@ -1,7 +1,6 @@
 #include "platform/graphics/Graphics.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cstring>
@@ -65,7 +64,6 @@ Graphics::Graphics(Engine& engine, const GraphicsOptions& options)
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   // Alt-tab away from fullscreen keeps the window where it is.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (!(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG)) Log::Error(std::string("cannot start the PNG reader: ") + IMG_GetError());
 
   const int w = std::max(1, options_.width), h = std::max(1, options_.height);
   const bool opened = options_.headless ? OpenOffscreen(w, h) : OpenWindow(w, h);

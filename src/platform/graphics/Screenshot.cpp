@@ -1,12 +1,12 @@
 // The graphics service's screenshots: the frame drawn again and read back as a PNG.
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <string>
 
 #include "platform/core/Log.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/internal/ImageLibrary.h"
 
 namespace kb {
 
@@ -25,9 +25,11 @@ bool Graphics::SaveScreenshot(const std::string& path) {
     Log::Error("cannot write the screenshot " + path + ": " + SDL_GetError());
     return false;
   }
+  std::string error;
   bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
-  if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
-  if (!ok) Log::Error("cannot write the screenshot " + path + ": " + SDL_GetError());
+  if (!ok) error = SDL_GetError();
+  else ok = image_library::SavePng(shot, path, error);
+  if (!ok) Log::Error("cannot write the screenshot " + path + ": " + error);
   else Log::Info("screenshot written to " + path);
   SDL_FreeSurface(shot);
   return ok;

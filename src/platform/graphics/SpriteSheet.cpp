@@ -1,7 +1,6 @@
 #include "platform/graphics/SpriteSheet.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include "platform/core/ContentJson.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/graphics/internal/ImageLibrary.h"
 #include "platform/graphics/internal/PngDecode.h"
 
 namespace kb {
@@ -19,9 +19,10 @@ namespace {
 SDL_Surface* DecodeRgba(const std::string& file, std::string& error) {
   // The game's own PNGs take the fast reader; anything else, and any damage, SDL_image.
   if (SDL_Surface* plain = DecodePlainPngFile(file)) return plain;
-  SDL_Surface* loaded = IMG_Load(file.c_str());
+  std::string why;
+  SDL_Surface* loaded = image_library::Load(file, why);
   if (!loaded) {
-    error = file + ": cannot read the image (" + IMG_GetError() + ")";
+    error = file + ": cannot read the image (" + why + ")";
     return nullptr;
   }
   // PNGs with alpha come out of the decoder in this format already: no second copy then.

@@ -111,7 +111,7 @@ json Tileset(const pugi::xml_node& ts) {
   return out;
 }
 
-json Object(const pugi::xml_node& o) {
+json TiledXmlObject(const pugi::xml_node& o) {
   json out = json::object();
   Attributes(o, out, {"visible"});
   if (o.child("ellipse")) out["ellipse"] = true;
@@ -180,7 +180,7 @@ json Layers(const pugi::xml_node& parent) {
       layer["type"] = "objectgroup";
       Attributes(n, layer, {"visible"});
       json objects = json::array();
-      for (const pugi::xml_node& o : n.children("object")) objects.push_back(Object(o));
+      for (const pugi::xml_node& o : n.children("object")) objects.push_back(TiledXmlObject(o));
       layer["objects"] = std::move(objects);
     } else if (tag == "imagelayer") {
       layer["type"] = "imagelayer";

@@ -63,6 +63,35 @@ TEST_F(LazySheetTest, ASheetHasItsImageSizeAtOnceAndItsPixelsWhenFirstAskedFor) 
   EXPECT_EQ(pixels->h, 67);
 }
 
+// The game's own PNGs have a reader of their own; an image of another kind is still read,
+// by SDL_image, with the same pixels.
+TEST_F(LazySheetTest, AnImageOfAnotherKindIsReadWithTheSamePixels) {
+  test::TestGame game{test::TestGameOptions{.contentDir = content.path()}};
+  std::string error;
+  auto png = game->assets().Get<SpriteSheet>("sprites/pickups.json", &error);
+  ASSERT_TRUE(png && png->surface()) << error;
+  ASSERT_EQ(SDL_SaveBMP(png->surface(), content.File("sprites/pickups.bmp").c_str()), 0) << SDL_GetError();
+  std::ofstream(content.File("sprites/bitmap.json")) << R"({"image": "pickups.bmp", "frames": {"f": {"rect": [0, 0, 16, 16]}}})";
+  auto bmp = game->assets().Get<SpriteSheet>("sprites/bitmap.json", &error);
+  ASSERT_TRUE(bmp) << error;
+  SDL_Surface* a = png->surface();
+  SDL_Surface* b = bmp->surface();
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->w, a->w);
+  ASSERT_EQ(b->h, a->h);
+  int opaque = 0, differing = 0;
+  for (int y = 0; y < a->h; ++y)
+    for (int x = 0; x < a->w; ++x) {
+      const std::uint32_t pa = static_cast<const std::uint32_t*>(a->pixels)[y * a->pitch / 4 + x];
+      const std::uint32_t pb = static_cast<const std::uint32_t*>(b->pixels)[y * b->pitch / 4 + x];
+      if ((pa >> 24) != 0xFF) continue;
+      ++opaque;
+      if ((pa & 0xFFFFFF) != (pb & 0xFFFFFF)) ++differing;
+    }
+  EXPECT_GT(opaque, 100);
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(LazySheetTest, BrokenPixelsAreReportedOnceWhenDrawnAndTheCheckRefusesThem) {
   {
     test::TestGame game{test::TestGameOptions{.contentDir = content.path()}};
