@@ -35,6 +35,19 @@ void MirrorRows(const void* fromPixels, int fromPitch, void* toPixels, int toPit
   }
 }
 
+// Rows of 32-bit pixels mirrored where they are, left-right and/or upside down as asked.
+void MirrorInPlace(void* pixels, int pitch, int w, int h, bool flipX, bool flipY) {
+  auto* bytes = static_cast<std::uint8_t*>(pixels);
+  if (flipY)
+    for (int y = 0; y < h / 2; ++y)
+      std::swap_ranges(bytes + y * pitch, bytes + y * pitch + w * 4, bytes + (h - 1 - y) * pitch);
+  if (flipX)
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(bytes + y * pitch);
+      std::reverse(row, row + w);
+    }
+}
+
 // A copy of `s`, mirrored left-right and/or upside down as asked, in the same format.
 SDL_Surface* Mirror(SDL_Surface* s, bool flipX, bool flipY) {
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, s->format->format);
@@ -214,16 +227,24 @@ SDL_Texture* Graphics::TextureVariant(SDL_Texture* texture, const CopyKind& kind
   Uint32 format = 0;
   if (SDL_QueryTexture(texture, &format, nullptr, &w, &h) == 0 && readableFormat_ != 0 && format == readableFormat_ &&
       SDL_LockTexture(texture, nullptr, &texels, &pitch) == 0) {
-    // The texture's own pixels: no second decoding of the image. A copy in the same
-    // format is mirrored straight into its texture, with no surface in between.
-    if (!kind.solid) {
-      tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+    // The texture's own pixels: no second decoding of the image. The copy is written
+    // straight into its texture, with no surface in between: mirrored, and for texels
+    // copied unblended onto the world, in the world's own format (so SDL copies them row
+    // by row instead of converting every texel).
+    const Uint32 toFormat = kind.solid ? WorldFormat() : format;
+    if (SDL_BYTESPERPIXEL(toFormat) == 4) {
+      tex = SDL_CreateTexture(renderer_, toFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
       void* to = nullptr;
       int toPitch = 0;
-      if (tex && SDL_LockTexture(tex, nullptr, &to, &toPitch) == 0) {
+      bool written = tex && SDL_LockTexture(tex, nullptr, &to, &toPitch) == 0;
+      if (written && toFormat == format) {
         MirrorRows(texels, pitch, to, toPitch, w, h, kind.flipX, kind.flipY);
-        SDL_UnlockTexture(tex);
-      } else if (tex) {
+      } else if (written) {
+        written = SDL_ConvertPixels(w, h, format, texels, pitch, toFormat, to, toPitch) == 0;
+        if (written) MirrorInPlace(to, toPitch, w, h, kind.flipX, kind.flipY);
+      }
+      if (to) SDL_UnlockTexture(tex);
+      if (tex && !written) {
         SDL_DestroyTexture(tex);
         tex = nullptr;
       }
