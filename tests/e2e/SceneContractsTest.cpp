@@ -35,11 +35,13 @@
 namespace kb {
 namespace {
 
-/// True when the component belongs to an entity of the scene now loaded.
-bool InScene(Engine& engine, const Component* c) {
+/// True when the component is one of the scene now loaded (compared by address only, so
+/// a singleton left pointing at a component of an unloaded scene is never read).
+template <class T>
+bool InScene(Engine& engine, const T* c) {
   if (!c) return false;
-  for (const auto& e : engine.entities())
-    if (e.get() == &c->entity()) return true;
+  for (const T* live : engine.FindAll<T>(true))
+    if (live == c) return true;
   return false;
 }
 
