@@ -25,8 +25,9 @@ class PhysicsWorld;
 
 class PhysicsBody : public Component {
  public:
-  // Scene data. Writing a field directly takes effect at the next physics step; the
-  // setters below act at once.
+  // Scene data. Writing a field directly takes effect at the next physics step while the
+  // body is awake; a body at rest takes it when it wakes (call WakeUp() after the write).
+  // The setters below act at once, and wake the body where the change can move it.
   BodyType bodyType = BodyType::Dynamic;
   /// Mass of a dynamic body (the colliders' shapes only spread it for rotation). Values
   /// of 0 or less act as a tiny positive mass on a dynamic body.

@@ -116,18 +116,11 @@ void PhysicsWorld::Impl::QueueMoved(Collider& c) {
 bool PhysicsWorld::Impl::LaterCollider(const Collider* a, const Collider* b) { return a->serial() > b->serial(); }
 
 void PhysicsWorld::Impl::SyncMoved() {
-  // Fields written directly are seen on every body; they rarely change, and a body at
-  // rest must take them as one that moves does.
-  constexpr size_t kAhead = 16;  // bodies live apart in memory: ask for them early
-  for (size_t i = 0; i < bodies.size(); ++i) {
-    if (i + kAhead < bodies.size()) {
-      const char* ahead = reinterpret_cast<const char*>(bodies[i + kAhead].owner);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + 64);
-    }
-    PhysicsBody& b = *bodies[i].owner;
-    if (b.FieldsChanged()) QueueMoved(b);
-  }
+  // Fields written directly are taken by the bodies that may be awake; a body at rest
+  // takes them when something wakes it (looking at every resting body each step would
+  // cost as much as the rest of the engine's step).
+  for (PhysicsBody* b : awake)
+    if (b->FieldsChanged()) QueueMoved(*b);
   if (!movedBodies.empty()) {
     std::sort(movedBodies.begin(), movedBodies.end(),
               [](const PhysicsBody* a, const PhysicsBody* b) { return a->syncSerial < b->syncSerial; });

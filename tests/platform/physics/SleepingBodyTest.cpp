@@ -65,9 +65,8 @@ TEST_F(SleepingBodyTest, WhatGameCodeDoesToASleepingBodyReachesBox2DAndWakesIt) 
       {"its box grown into the wall",
        [](Entity& crate, Entity&, Engine&) { crate.GetComponent<BoxCollider>()->SetSize({4, 1}); },
        {kAnywhere, kAnywhere}, "begin Wall"},
-      {"gravity scale written directly",
-       [](Entity& crate, Entity&, Engine&) { crate.GetComponent<PhysicsBody>()->gravityScale = -1.0f; }, {kAnywhere, kAnywhere},
-       nullptr},
+      {"gravity scale set", [](Entity& crate, Entity&, Engine&) { crate.GetComponent<PhysicsBody>()->SetGravityScale(-1); },
+       {kAnywhere, kAnywhere}, nullptr},
   };
   for (const SleeperCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -105,14 +104,18 @@ TEST_F(SleepingBodyTest, WhatGameCodeDoesToASleepingBodyReachesBox2DAndWakesIt) 
   }
 }
 
-TEST_F(SleepingBodyTest, AFieldWrittenOnASleepingBodyTakesEffectAtTheNextStep) {
+TEST_F(SleepingBodyTest, AFieldWrittenOnASleepingBodyTakesEffectWhenItWakes) {
   Box("Floor", {0, -0.5f}, {10, 1}, "Ground");
   Entity& crate = Body("Crate", {0, 0.5f}, {1, 1});
   Step(120);
   ASSERT_TRUE(BodyOf(crate).IsSleeping());
+  const Vec2 resting = crate.Position();
   BodyOf(crate).gravityScale = -1.0f;
+  Step(10);
+  EXPECT_TRUE(BodyOf(crate).IsSleeping()) << "nothing woke it";
+  EXPECT_EQ(crate.Position(), resting);
+  BodyOf(crate).WakeUp();
   Step();
-  EXPECT_FALSE(BodyOf(crate).IsSleeping());
   EXPECT_GT(BodyOf(crate).Velocity().y, 0.0f) << "falls upward";
   Step(30);
   EXPECT_GT(crate.Position().y, 2.0f);
