@@ -35,6 +35,17 @@ class SdlInputAdapterTest : public ::testing::Test, public test::InputFixture {
     e.tfinger.y = y;
     Send(e);
   }
+  // Plugs in one of SDL's virtual pads with a full controller's axes and buttons; its
+  // device index, or -1 where virtual joysticks are not available.
+  static int AttachPad(const char* name) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = name;
+    return SDL_JoystickAttachVirtualEx(&desc);
+  }
   // Hands SDL's queued events to the adapter, as the application's pump does.
   void Pump() {
     SDL_PumpEvents();
@@ -81,13 +92,7 @@ TEST_F(SdlInputAdapterTest, FingersGetSmallIdsAndTheirMadeUpMouseIsIgnored) {
 }
 
 TEST_F(SdlInputAdapterTest, GamepadPluggedInAndOutMidGame) {
-  SDL_VirtualJoystickDesc desc{};
-  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  desc.name = "Test Virtual Pad";
-  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  const int index = AttachPad("Test Virtual Pad");
   if (index < 0) GTEST_SKIP() << "no virtual joysticks here: " << SDL_GetError();
   SDL_Joystick* joystick = SDL_JoystickOpen(index);
   ASSERT_NE(joystick, nullptr);
@@ -120,13 +125,7 @@ TEST_F(SdlInputAdapterTest, GamepadPluggedInAndOutMidGame) {
 TEST_F(SdlInputAdapterTest, PadPluggedInBeforeTheGamepadsStartIsReportedOnceTheyDo) {
   adapter = std::make_unique<SdlInputAdapter>(*input, game.dataDir(), /*gamepadsNow=*/false);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();  // to plug the pad in
-  SDL_VirtualJoystickDesc desc{};
-  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  desc.name = "Early Pad";
-  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  const int index = AttachPad("Early Pad");
   if (index < 0) {
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     GTEST_SKIP() << "no virtual joysticks here: " << SDL_GetError();
