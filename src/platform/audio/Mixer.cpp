@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "platform/core/internal/LoadableLibrary.h"
+
 namespace kb::mixer {
 
 namespace {
@@ -13,19 +15,11 @@ bool loaded = false;
 std::string loadError;
 std::once_flag loadOnce;
 
-// The names the library goes by: its versioned name first, as the system's package
-// installs it, then the development link and the names on other systems.
-constexpr const char* kLibraryNames[] = {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer-2.0.so", "libSDL2_mixer.so",
-                                         "libSDL2_mixer-2.0.0.dylib", "SDL2_mixer.dll"};
-
 void LoadNow() {
-  void* library = nullptr;
-  for (const char* name : kLibraryNames)
-    if ((library = SDL_LoadObject(name)) != nullptr) break;
-  if (!library) {
-    loadError = std::string("SDL_mixer cannot be loaded (") + SDL_GetError() + ")";
-    return;
-  }
+  void* library = LoadFirstLibrary({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer-2.0.so", "libSDL2_mixer.so",
+                                    "libSDL2_mixer-2.0.0.dylib", "SDL2_mixer.dll"},
+                                   "SDL_mixer", loadError);
+  if (!library) return;
   Api found;
   const char* missing = nullptr;
 #define KB_MIXER_FIND(name)                                                               \

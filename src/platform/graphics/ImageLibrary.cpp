@@ -5,6 +5,8 @@
 
 #include <mutex>
 
+#include "platform/core/internal/LoadableLibrary.h"
+
 namespace kb::image_library {
 
 namespace {
@@ -20,11 +22,6 @@ bool imageLoaded = false;
 std::string imageLoadError;
 std::once_flag imageLoadOnce;
 
-// The names the library goes by: its versioned name first, as the system's package
-// installs it, then the development link and the names on other systems.
-constexpr const char* kImageLibraryNames[] = {"libSDL2_image-2.0.so.0", "libSDL2_image-2.0.so", "libSDL2_image.so",
-                                              "libSDL2_image-2.0.0.dylib", "SDL2_image.dll"};
-
 template <class F>
 bool FindImageFunction(void* library, const char* name, F& out) {
   out = reinterpret_cast<F>(SDL_LoadFunction(library, name));
@@ -32,13 +29,10 @@ bool FindImageFunction(void* library, const char* name, F& out) {
 }
 
 void LoadImageLibrary() {
-  void* library = nullptr;
-  for (const char* name : kImageLibraryNames)
-    if ((library = SDL_LoadObject(name)) != nullptr) break;
-  if (!library) {
-    imageLoadError = std::string("SDL_image cannot be loaded (") + SDL_GetError() + ")";
-    return;
-  }
+  void* library = LoadFirstLibrary({"libSDL2_image-2.0.so.0", "libSDL2_image-2.0.so", "libSDL2_image.so",
+                                    "libSDL2_image-2.0.0.dylib", "SDL2_image.dll"},
+                                   "SDL_image", imageLoadError);
+  if (!library) return;
   ImageApi found;
   if (!FindImageFunction(library, "IMG_Init", found.init) || !FindImageFunction(library, "IMG_Load", found.load) ||
       !FindImageFunction(library, "IMG_SavePNG", found.savePng)) {
