@@ -1,6 +1,5 @@
 #include "enemies/Destructible.h"
 
-#include "enemies/HitPoints.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Template.h"
@@ -32,7 +31,7 @@ void Destructible::OnFirstFrame() {
 void Destructible::GetDamage(int damage) {
   if (AudioManager* audio = AudioManager::instance) audio->PlaySFX(kHitSoundIndex);
   if (PlayerMovement* p = player.Get()) playerFacing = p->entity().localScale().x;
-  health = SubtractHitPoints(health, damage);
+  health = SaturatingAdd(health, -static_cast<std::int64_t>(damage));
   if (PhysicsBody* body = rigidbody2D.Get()) body->SetVelocity({playerFacing * throwForce.x, throwForce.y});
   // Every hit flashes on its own; overlapping flashes all bring back the same colour.
   StartRoutine(Flash());

@@ -1,7 +1,6 @@
 #include "enemies/EnemyHealth.h"
 
 #include "enemies/EnemyMovement.h"
-#include "enemies/HitPoints.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
@@ -53,7 +52,7 @@ void EnemyHealth::GetDamage(int damage) {
   if (!isEnemyAlive) return;
   if (AudioSource* audio = takeDamageAudio.Get()) audio->Play();
   if (PlayerMovement* p = player.Get()) playerFacing = p->entity().localScale().x;
-  currentHealth = SubtractHitPoints(currentHealth, damage);
+  currentHealth = SaturatingAdd(currentHealth, -static_cast<std::int64_t>(damage));
   PhysicsBody* body = rigidbody2D.Get();
   if (body) body->SetVelocity({playerFacing * throwForce.x, throwForce.y});
   OnTakeDamage.Invoke();

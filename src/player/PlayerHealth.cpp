@@ -31,12 +31,6 @@ constexpr int kHealSoundIndex = 4;
 // How far below the level's lowest edge a falling ninja is lost, in units: out of every
 // view by then, the whole body under the bottom of the camera area.
 constexpr float kFallOutDepth = 2.0f;
-
-// Health arithmetic that a huge heal or hit from content cannot overflow.
-int AddHealthSaturating(int health, long long change) {
-  return static_cast<int>(std::clamp<long long>(health + change, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
-}
 }  // namespace
 
 KB_REFLECT(PlayerHealth) {
@@ -113,7 +107,7 @@ void PlayerHealth::TakeDamage(int damageValue) {
     const int index = engine().random().Range(0, static_cast<int>(hurtClips.size()));
     audio->PlayOneShot(hurtClips[static_cast<size_t>(index)]);
   }
-  currentHealth = AddHealthSaturating(currentHealth, -static_cast<long long>(damageValue));
+  currentHealth = SaturatingAdd(currentHealth, -static_cast<long long>(damageValue));
   if (ParticleEffect* blood = damageBloodParticles.Get()) blood->Play();
   if (cooldown_ != 0) StopRoutine(cooldown_);
   cooldown_ = StartRoutine(Cooldown());
@@ -147,7 +141,7 @@ void PlayerHealth::OnTriggerEnter(Collider& other) {
 }
 
 void PlayerHealth::Heal(int healAmount) {
-  currentHealth = std::min(AddHealthSaturating(currentHealth, healAmount), MaxHealth());
+  currentHealth = std::min(SaturatingAdd(currentHealth, healAmount), MaxHealth());
   RefreshHealthDisplay();
   if (AudioManager* audio = AudioManager::instance) audio->PlaySFX(kHealSoundIndex);
 }

@@ -8,15 +8,9 @@
 
 namespace kb {
 
-namespace {
 // A saved coin count may stand at the 32-bit limit: more coins stop there instead of
 // wrapping round to a debt. A bundle of a huge number of shurikens fills the pouch
 // rather than wrapping round to an empty one.
-int AddClamped(int a, long long b) {
-  const long long sum = static_cast<long long>(a) + b;
-  return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
-}
-}  // namespace
 
 KB_REFLECT(PlayerInventory) {
   t.Field("surikenCurrentQty", &PlayerInventory::surikenCurrentQty);
@@ -31,35 +25,35 @@ KB_REFLECT(PlayerInventory) {
 }
 
 void PlayerInventory::AddCoins(int amount) {
-  coins = AddClamped(coins, amount);
+  coins = SaturatingAdd(coins, amount);
   SaveInventory();
 }
 
 bool PlayerInventory::SpendCoins(int amount) {
   if (coins < amount) return false;
-  coins = AddClamped(coins, -static_cast<long long>(amount));
+  coins = SaturatingAdd(coins, -static_cast<long long>(amount));
   SaveInventory();
   return true;
 }
 
 void PlayerInventory::AddShurikens(int amount) {
   // The clamp applies to the sum: a count above a lowered capacity comes down to it.
-  surikenCurrentQty = std::min(AddClamped(surikenCurrentQty, amount), maxShurikenStorage);
+  surikenCurrentQty = std::min(SaturatingAdd(surikenCurrentQty, amount), maxShurikenStorage);
   SaveInventory();
 }
 
 void PlayerInventory::RemoveShurikens(int amount) {
-  surikenCurrentQty = std::max(AddClamped(surikenCurrentQty, -static_cast<long long>(amount)), 0);
+  surikenCurrentQty = std::max(SaturatingAdd(surikenCurrentQty, -static_cast<long long>(amount)), 0);
   SaveInventory();
 }
 
 void PlayerInventory::AddUnconfirmedCoins(int amount) {
-  unconfirmedCoins = AddClamped(unconfirmedCoins, amount);
+  unconfirmedCoins = SaturatingAdd(unconfirmedCoins, amount);
   SaveInventory();
 }
 
 void PlayerInventory::ConfirmCoins() {
-  coins = AddClamped(coins, unconfirmedCoins);
+  coins = SaturatingAdd(coins, unconfirmedCoins);
   unconfirmedCoins = 0;
   SaveInventory();
 }

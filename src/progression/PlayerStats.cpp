@@ -8,13 +8,6 @@
 
 namespace kb {
 
-namespace {
-// Values and prices have no upper limit, but a saved one may stand at the 32-bit limit:
-// it stops there instead of wrapping round to a negative damage or a price that pays.
-int SaturatedStatSum(int value, int step) {
-  return static_cast<int>(std::clamp<long long>(static_cast<long long>(value) + step, INT_MIN, INT_MAX));
-}
-}  // namespace
 
 KB_REFLECT(PlayerStats) {
   t.Field("damage", &PlayerStats::damage);
@@ -61,20 +54,20 @@ void PlayerStats::SaveStats() {
 }
 
 void PlayerStats::IncreaseDamage() {
-  damage = SaturatedStatSum(damage, 1);
-  damageUpgradeCost = SaturatedStatSum(damageUpgradeCost, damageCostIncrease);
+  damage = SaturatingAdd(damage, 1);
+  damageUpgradeCost = SaturatingAdd(damageUpgradeCost, damageCostIncrease);
   SaveStats();
 }
 
 void PlayerStats::IncreaseMaxHealth() {
-  maxHealth = SaturatedStatSum(maxHealth, 10);
-  healthUpgradeCost = SaturatedStatSum(healthUpgradeCost, healthCostIncrease);
+  maxHealth = SaturatingAdd(maxHealth, 10);
+  healthUpgradeCost = SaturatingAdd(healthUpgradeCost, healthCostIncrease);
   SaveStats();
 }
 
 void PlayerStats::IncreaseSurikenDamage() {
-  surikenDamage = SaturatedStatSum(surikenDamage, 1);
-  surikenDamageUpgradeCost = SaturatedStatSum(surikenDamageUpgradeCost, surikenDamageCostIncrease);
+  surikenDamage = SaturatingAdd(surikenDamage, 1);
+  surikenDamageUpgradeCost = SaturatingAdd(surikenDamageUpgradeCost, surikenDamageCostIncrease);
   SaveStats();
 }
 

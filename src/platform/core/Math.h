@@ -94,6 +94,13 @@ struct Rect {
   constexpr bool operator==(const Rect&) const = default;
 };
 
+/// `a + b` held at the limits of a 32-bit integer: counts, hit points, prices and stats
+/// that content or a save pushes to a huge value stop there instead of wrapping round.
+constexpr int SaturatingAdd(int a, std::int64_t b) {
+  const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+  return sum < INT32_MIN ? INT32_MIN : (sum > INT32_MAX ? INT32_MAX : static_cast<int>(sum));
+}
+
 constexpr float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 constexpr float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 /// Moves `current` toward `target` by at most `maxDelta`.
