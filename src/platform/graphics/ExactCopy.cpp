@@ -37,6 +37,14 @@ int CutCopySpan(const CopySpan& whole, int lo, int hi, CopySpan (&out)[3]) {
   return n;
 }
 
+SDL_BlendMode CopyBlendMode(SDL_Texture* texture, SDL_BlendMode blend, Uint8 alpha) {
+  Uint32 format = 0;
+  if (blend != SDL_BLENDMODE_BLEND || alpha != 255 || !texture ||
+      SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0 || SDL_ISPIXELFORMAT_ALPHA(format))
+    return blend;
+  return SDL_BLENDMODE_NONE;
+}
+
 bool CopyExact(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
                const SDL_Rect& bounds) {
   if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return true;

@@ -35,19 +35,6 @@ void MirrorRows(const void* fromPixels, int fromPitch, void* toPixels, int toPit
   }
 }
 
-// Rows of 32-bit pixels mirrored where they are, left-right and/or upside down as asked.
-void MirrorInPlace(void* pixels, int pitch, int w, int h, bool flipX, bool flipY) {
-  auto* bytes = static_cast<std::uint8_t*>(pixels);
-  if (flipY)
-    for (int y = 0; y < h / 2; ++y)
-      std::swap_ranges(bytes + y * pitch, bytes + y * pitch + w * 4, bytes + (h - 1 - y) * pitch);
-  if (flipX)
-    for (int y = 0; y < h; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(bytes + y * pitch);
-      std::reverse(row, row + w);
-    }
-}
-
 // A copy of `s`, mirrored left-right and/or upside down as asked, in the same format.
 SDL_Surface* Mirror(SDL_Surface* s, bool flipX, bool flipY) {
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, s->format->format);
@@ -106,7 +93,7 @@ Graphics::~Graphics() {
       sheet->textureOwner = nullptr;
     }
     SDL_DestroyTexture(t.texture);
-    for (int i = 1; i < 64; ++i)
+    for (int i = 1; i < 32; ++i)
       if (t.variants[i]) SDL_DestroyTexture(t.variants[i]);
   }
   lightPass_.reset();
@@ -203,17 +190,43 @@ SDL_Texture* Graphics::DecodedTexture(const SpriteSheet& sheet) {
   void* texels = nullptr;
   int pitch = 0;
   const bool decoded = SDL_LockTexture(tex, nullptr, &texels, &pitch) == 0 && sheet.DecodeInto(texels, pitch);
+  SDL_Texture* opaque = decoded ? OpaqueTexture(texels, pitch, sheet.imageWidth, sheet.imageHeight) : nullptr;
   if (texels) SDL_UnlockTexture(tex);
-  if (!decoded) {
+  if (!decoded || opaque) {
     SDL_DestroyTexture(tex);
-    return nullptr;
+    return opaque;
+  }
+  return tex;
+}
+
+SDL_Texture* Graphics::OpaqueTexture(const void* rgba, int pitch, int w, int h) {
+  // The world's format, its alpha left out (the offscreen world of a headless run has
+  // alpha): copied onto the world, a texel's colour is then moved as it is.
+  Uint32 format = WorldFormat();
+  if (format == SDL_PIXELFORMAT_ARGB8888) format = SDL_PIXELFORMAT_RGB888;
+  if (format == SDL_PIXELFORMAT_ABGR8888) format = SDL_PIXELFORMAT_BGR888;
+  if (SDL_BYTESPERPIXEL(format) != 4 || SDL_ISPIXELFORMAT_ALPHA(format)) return nullptr;
+  for (int y = 0; y < h; ++y) {
+    const auto* row = static_cast<const std::uint8_t*>(rgba) + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+    for (int x = 0; x < w; ++x)
+      if (row[x * 4 + 3] != 255) return nullptr;
+  }
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+  void* to = nullptr;
+  int toPitch = 0;
+  const bool written = tex && SDL_LockTexture(tex, nullptr, &to, &toPitch) == 0 &&
+                       SDL_ConvertPixels(w, h, readableFormat_, rgba, pitch, format, to, toPitch) == 0;
+  if (to) SDL_UnlockTexture(tex);
+  if (tex && !written) {
+    SDL_DestroyTexture(tex);
+    tex = nullptr;
   }
   return tex;
 }
 
 SDL_Texture* Graphics::TextureVariant(SDL_Texture* texture, const CopyKind& kind) {
   const int which = (kind.flipX ? 1 : 0) | (kind.flipY ? 2 : 0) | (kind.colored ? 4 : 0) | (kind.translucent ? 8 : 0) |
-                    (kind.scaled ? 16 : 0) | (kind.solid ? 32 : 0);
+                    (kind.scaled ? 16 : 0);
   if (which == 0) return texture;
   auto it = textureIndex_.find(texture);
   if (it == textureIndex_.end()) return nullptr;
@@ -228,29 +241,16 @@ SDL_Texture* Graphics::TextureVariant(SDL_Texture* texture, const CopyKind& kind
   if (SDL_QueryTexture(texture, &format, nullptr, &w, &h) == 0 && readableFormat_ != 0 && format == readableFormat_ &&
       SDL_LockTexture(texture, nullptr, &texels, &pitch) == 0) {
     // The texture's own pixels: no second decoding of the image. The copy is written
-    // straight into its texture, with no surface in between: mirrored, and for texels
-    // copied unblended onto the world, in the world's own format (so SDL copies them row
-    // by row instead of converting every texel).
-    const Uint32 toFormat = kind.solid ? WorldFormat() : format;
-    if (SDL_BYTESPERPIXEL(toFormat) == 4) {
-      tex = SDL_CreateTexture(renderer_, toFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
-      void* to = nullptr;
-      int toPitch = 0;
-      bool written = tex && SDL_LockTexture(tex, nullptr, &to, &toPitch) == 0;
-      if (written && toFormat == format) {
-        MirrorRows(texels, pitch, to, toPitch, w, h, kind.flipX, kind.flipY);
-      } else if (written) {
-        written = SDL_ConvertPixels(w, h, format, texels, pitch, toFormat, to, toPitch) == 0;
-        if (written) MirrorInPlace(to, toPitch, w, h, kind.flipX, kind.flipY);
-      }
-      if (to) SDL_UnlockTexture(tex);
-      if (tex && !written) {
-        SDL_DestroyTexture(tex);
-        tex = nullptr;
-      }
-    } else if (SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(texels, w, h, 32, pitch, format)) {
-      copy = Mirror(view, kind.flipX, kind.flipY);
-      SDL_FreeSurface(view);
+    // straight into its texture, with no surface in between.
+    tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+    void* to = nullptr;
+    int toPitch = 0;
+    const bool written = tex && SDL_BYTESPERPIXEL(format) == 4 && SDL_LockTexture(tex, nullptr, &to, &toPitch) == 0;
+    if (written) MirrorRows(texels, pitch, to, toPitch, w, h, kind.flipX, kind.flipY);
+    if (to) SDL_UnlockTexture(tex);
+    if (tex && !written) {
+      SDL_DestroyTexture(tex);
+      tex = nullptr;
     }
     SDL_UnlockTexture(texture);
   } else {
@@ -262,20 +262,12 @@ SDL_Texture* Graphics::TextureVariant(SDL_Texture* texture, const CopyKind& kind
   }
   if (!tex) {
     if (!copy) return nullptr;
-    if (kind.solid) {
-      // Texels copied unblended onto the world in the world's own format: SDL copies
-      // them row by row instead of converting every texel.
-      if (SDL_Surface* same = SDL_ConvertSurfaceFormat(copy, WorldFormat(), 0)) {
-        SDL_FreeSurface(copy);
-        copy = same;
-      }
-    }
     tex = SDL_CreateTextureFromSurface(renderer_, copy);
     SDL_FreeSurface(copy);
   }
   if (!tex) return nullptr;
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
-  SDL_SetTextureBlendMode(tex, kind.solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   t.variants[which] = tex;
   t.variantFailed[which] = false;
   return tex;

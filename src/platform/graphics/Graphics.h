@@ -158,7 +158,6 @@ class Graphics : public EngineService, public SdlEventListener {
     bool colored = false;      ///< colour other than white
     bool translucent = false;  ///< alpha below 1
     bool scaled = false;       ///< not 1:1
-    bool solid = false;        ///< drawn without blending (the parts whose texels are all opaque)
   };
   /// A texture of a sheet's pixels for one kind of copy (see CopyKind), made on first
   /// use; the texture itself for a plain copy; null for a texture that is not a sheet's.
@@ -197,7 +196,14 @@ class Graphics : public EngineService, public SdlEventListener {
   SDL_Texture* ReadableTexture(SDL_Surface* pixels);
   /// A readable texture with the sheet's image decoded straight into it (no decoded copy
   /// in between), or null where that cannot be done (then the sheet's surface is used).
+  /// An image opaque all through is kept in the world's own format instead (see
+  /// OpaqueTexture).
   SDL_Texture* DecodedTexture(const SpriteSheet& sheet);
+  /// The decoded texels of `rgba` (locked, `pitch` bytes a row) in a texture of the world's
+  /// format without alpha: an image whose every texel is opaque then needs one texture,
+  /// copied as plain rows onto the world and the window. Null when the image has a texel
+  /// that is not opaque.
+  SDL_Texture* OpaqueTexture(const void* rgba, int pitch, int w, int h);
   SDL_Texture* WorldTarget(int w, int h);
   /// The pixel format of the world target: the window's (a copy between the two is then
   /// a plain copy of rows).
@@ -252,8 +258,8 @@ class Graphics : public EngineService, public SdlEventListener {
     std::weak_ptr<SpriteSheet> sheet;
     SDL_Texture* texture;
     // By the bits of CopyKind, in its order; [0] is `texture` itself.
-    SDL_Texture* variants[64] = {};
-    bool variantFailed[64] = {};
+    SDL_Texture* variants[32] = {};
+    bool variantFailed[32] = {};
     // Source rectangles of copies, split by opacity, found by their packed rectangle.
     std::vector<std::vector<OpacityPart>> splits;
     std::unordered_map<std::uint64_t, std::uint32_t> splitIndex;

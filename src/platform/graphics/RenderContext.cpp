@@ -107,17 +107,13 @@ bool RenderQueue::CopySplit(SDL_Renderer* renderer, Graphics& graphics, SDL_Text
                             const SDL_Rect& dst) {
   const std::vector<OpacityPart>* parts = graphics.OpacityPartsOf(texture, src);
   if (!parts) return false;
-  // A small copy (a tile, a sprite frame) is worth it only when it is solid or clear
-  // all through: one unblended copy, or none. Else it is blended as it is.
+  // A small copy (a tile, a sprite frame) is worth it only when it is clear all through:
+  // no copy at all. Else it is blended as it is.
   const bool small = src.w * src.h < kSplitArea;
-  if (small && !parts->empty() && !(parts->size() == 1 && (*parts)[0].solid)) return false;
-  Graphics::CopyKind kind;
-  kind.solid = true;
-  SDL_Texture* solid = graphics.TextureVariant(texture, kind);
-  if (!solid) return false;
+  if (small && !parts->empty()) return false;
   for (const OpacityPart& p : *parts) {
     const SDL_Rect d{dst.x + (p.src.x - src.x), dst.y + (p.src.y - src.y), p.src.w, p.src.h};
-    SDL_RenderCopy(renderer, p.solid ? solid : texture, &p.src, &d);
+    SDL_RenderCopy(renderer, texture, &p.src, &d);
   }
   return true;
 }
@@ -150,7 +146,7 @@ void RenderQueue::Flush(const QueueTarget& target) {
       if (texture) {
         DrawGeometry(renderer, batchTexture, batchBlend);
         batchTexture = nullptr;
-        SDL_SetTextureBlendMode(texture, ToSdl(q.blend));
+        SDL_SetTextureBlendMode(texture, CopyBlendMode(texture, ToSdl(q.blend), q.color.a));
         SDL_SetTextureColorMod(texture, q.color.r, q.color.g, q.color.b);
         SDL_SetTextureAlphaMod(texture, q.color.a);
         const bool split = target.splitByOpacity && target.mirrors && texture == q.texture &&

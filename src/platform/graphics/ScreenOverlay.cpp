@@ -169,7 +169,7 @@ void ScreenOverlay::Draw(SDL_Renderer* renderer) {
         SDL_Texture* colored = drawn ? drawn : tex;
         SDL_SetTextureColorMod(colored, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(colored, col.a);
-        SDL_SetTextureBlendMode(colored, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(colored, drawn ? CopyBlendMode(drawn, SDL_BLENDMODE_BLEND, col.a) : SDL_BLENDMODE_BLEND);
         if (drawn) {
           CopyExact(renderer, drawn, src, dst, depth > 0 ? clips[depth - 1] : screen);
         } else {

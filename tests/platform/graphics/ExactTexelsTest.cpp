@@ -76,8 +76,14 @@ TEST(ExactTexels, ASpriteFrameShowsEveryTexelOfItsSource) {
     const char* what;
     int window;     // window pixels per art pixel (the one scale to the window)
     float scale;    // the sprite's own scale; negative mirrors it
-    Vec2 position;  // world units; the frame's bottom centre
+    Vec2 position;  // world units; the frame's pivot
+    const char* sprite = "sprites/ninja.json#run_2";
+    float alpha = 1.0f;  // the sprite's colour's
+    const char* image = "sprites/ninja.png";
   };
+  // The sky is opaque all through: it is kept without alpha, and drawn as plain rows.
+  const char* sky = "sprites/bg_sky.json#bg_sky";
+  const char* skyImage = "sprites/bg_sky.png";
   const Case cases[] = {
       {"1:1 in the view", 1, 1.0f, {0.0f, -2.0f}},
       {"1:1, mirrored", 1, -1.0f, {0.0f, -2.0f}},
@@ -85,26 +91,38 @@ TEST(ExactTexels, ASpriteFrameShowsEveryTexelOfItsSource) {
       {"scale 2 in the view", 1, 2.0f, {0.0f, -4.0f}},
       {"scale 3, cut by the view's left edge", 1, 3.0f, {-10.1f, -3.0f}},
       {"scale 3, cut by the top edge", 1, 3.0f, {4.0f, 3.7f}},
+      {"an opaque image filling the view, 1:1", 2, 1.0f, {0.0f, 0.0f}, sky, 1.0f, skyImage},
+      {"an opaque image, mirrored", 1, -1.0f, {0.5f, 0.25f}, sky, 1.0f, skyImage},
+      {"an opaque image, half see-through", 1, 1.0f, {0.0f, 0.0f}, sky, 0.5f, skyImage},
+      {"an opaque image at scale 2, cut by every edge", 1, 2.0f, {0.3f, 0.2f}, sky, 1.0f, skyImage},
   };
-  SDL_Surface* source = LoadRgba("sprites/ninja.png");
-  ASSERT_NE(source, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Stage stage(640 * c.window, 360 * c.window);
     SpriteRef sprite;
     std::string error;
-    ASSERT_TRUE(SpriteRef::Parse(stage.game.engine(), "sprites/ninja.json#run_2", sprite, error)) << error;
+    ASSERT_TRUE(SpriteRef::Parse(stage.game.engine(), c.sprite, sprite, error)) << error;
+    SDL_Surface* source = LoadRgba(c.image);
+    ASSERT_NE(source, nullptr);
     const SpriteFrame& f = *sprite.Frame();
     Entity& e = stage.game->CreateEntity("Ninja");
     e.SetLocalPosition(c.position);
     e.SetLocalScale({c.scale, std::fabs(c.scale), 1.0f});
-    e.AddComponent<SpriteRenderer>().sprite = sprite;
+    auto& renderer = e.AddComponent<SpriteRenderer>();
+    renderer.sprite = sprite;
+    renderer.color = {1.0f, 1.0f, 1.0f, c.alpha};
     stage.game.Step();
     SDL_Surface* shot = stage.Shot();
+    if (c.sprite == sky) {
+      Uint32 format = 0;
+      SDL_QueryTexture(stage.graphics->TextureOf(sprite.sheet), &format, nullptr, nullptr, nullptr);
+      EXPECT_FALSE(SDL_ISPIXELFORMAT_ALPHA(format)) << SDL_GetPixelFormatName(format);
+    }
+    const Uint8 alpha = static_cast<Uint8>(std::lround(c.alpha * 255.0f));
     // Where the frame lands: 32 art pixels per unit, the view 20 x 11.25 units.
     const float k = std::fabs(c.scale);
     const int left = static_cast<int>(std::lround((c.position.x + 10.0f) * 32.0f - f.pivot.x * f.w * k));
-    const int top = static_cast<int>(std::lround((5.625f - c.position.y) * 32.0f - f.h * k));
+    const int top = static_cast<int>(std::lround((5.625f - c.position.y) * 32.0f - (1.0f - f.pivot.y) * f.h * k));
     int wrong = 0, checked = 0;
     for (int y = 0; y < shot->h; ++y) {
       for (int x = 0; x < shot->w; ++x) {
@@ -112,8 +130,11 @@ TEST(ExactTexels, ASpriteFrameShowsEveryTexelOfItsSource) {
         const int ax = x / c.window, ay = y / c.window;
         const int tx = static_cast<int>(std::floor((ax - left) / k)), ty = static_cast<int>(std::floor((ay - top) / k));
         SDL_Color want{0, 0, 0, 255};
-        if (tx >= 0 && ty >= 0 && tx < f.w && ty < f.h)
-          want = OverBlack(PixelOf(source, f.x + (c.scale < 0 ? f.w - 1 - tx : tx), f.y + ty));
+        if (tx >= 0 && ty >= 0 && tx < f.w && ty < f.h) {
+          SDL_Color texel = PixelOf(source, f.x + (c.scale < 0 ? f.w - 1 - tx : tx), f.y + ty);
+          texel.a = static_cast<Uint8>((texel.a * alpha + 127) / 255);
+          want = OverBlack(texel);
+        }
         const SDL_Color got = PixelOf(shot, x, y);
         ++checked;
         if (std::abs(got.r - want.r) > 1 || std::abs(got.g - want.g) > 1 || std::abs(got.b - want.b) > 1) {
@@ -126,8 +147,8 @@ TEST(ExactTexels, ASpriteFrameShowsEveryTexelOfItsSource) {
     }
     EXPECT_EQ(wrong, 0) << "of " << checked << " pixels";
     SDL_FreeSurface(shot);
+    SDL_FreeSurface(source);
   }
-  SDL_FreeSurface(source);
 }
 
 TEST(ExactTexels, ACutCopyKeepsEachPixelsTexel) {

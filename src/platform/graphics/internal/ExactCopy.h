@@ -20,6 +20,12 @@ struct CopySpan {
 /// (0 when nothing of the copy is inside; 1, the copy itself, when all of it is).
 int CutCopySpan(const CopySpan& whole, int lo, int hi, CopySpan (&out)[3]);
 
+/// The blend mode a copy of `texture` is drawn with, for `blend` at alpha `alpha`. A
+/// texture without alpha (an image opaque all through, kept in the target's own format)
+/// drawn whole replaces what is under it: SDL then copies it as plain rows, where blending
+/// it would take SDL's slowest path.
+SDL_BlendMode CopyBlendMode(SDL_Texture* texture, SDL_BlendMode blend, Uint8 alpha);
+
 /// Copies `src` texels of `texture` onto `dst` pixels, the parts inside `bounds` only.
 /// Returns false when SDL reported an error.
 bool CopyExact(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,

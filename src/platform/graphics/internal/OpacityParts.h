@@ -1,11 +1,10 @@
 #pragma once
 // Platform-internal: a large copy split by what its texels hide. On SDL's software
 // renderer a blended copy pays for every pixel, also for the clear ones that change
-// nothing and the solid ones that only replace what is under them. A background strip
-// is mostly both: open sky above a skyline, solid hills below. Split into blocks, the
-// clear parts need no copy at all, the solid ones a plain copy without blending (half
-// the cost), and only the blocks where the edge runs are blended. The picture is the
-// same pixel for pixel.
+// nothing. A background strip is often mostly clear: open sky above a skyline. Split into
+// blocks, the clear parts need no copy at all and only the others are blended. The
+// picture is the same pixel for pixel. (An image opaque all through is no sheet texture
+// with alpha at all: see Graphics::OpaqueTexture.)
 
 #include <SDL2/SDL.h>
 
@@ -17,7 +16,7 @@ namespace kb {
 /// A part of a copy's source rectangle and how it is drawn.
 struct OpacityPart {
   SDL_Rect src;  ///< texels of the texture
-  bool solid;    ///< every texel opaque: copied without blending; else blended
+  bool solid;    ///< every texel opaque
 };
 
 /// Side of the square blocks a copy is split into.

@@ -79,8 +79,8 @@ class RenderQueue {
   static void Corners(const Quad& q, SDL_Vertex (&out)[4]);
   void DrawGeometry(SDL_Renderer* renderer, SDL_Texture* texture, QuadBlend blend);
   /// A plain 1:1 copy of a sheet's texels in parts by opacity (see OpacityParts.h): clear
-  /// blocks skipped, solid ones copied unblended. A small copy is drawn so only when it
-  /// is solid or clear all through. False (nothing drawn) otherwise, or when the texels
+  /// blocks skipped, the others blended. A small copy is split only when it is clear all
+  /// through (nothing is drawn). False (nothing drawn) otherwise, or when the texels
   /// cannot be read.
   static bool CopySplit(SDL_Renderer* renderer, Graphics& graphics, SDL_Texture* texture, const SDL_Rect& src,
                         const SDL_Rect& dst);
