@@ -1,7 +1,6 @@
 // The software renderer's shortcuts draw the picture plain SDL calls draw, pixel for
-// pixel: large copies split by opacity (clear blocks skipped, solid ones unblended) and
-// tiles solid all through copied unblended, the
-// dim parts of light gradients left out, the interface's scaled panels copied from
+// pixel: large copies split by opacity (clear blocks skipped) and tiles clear all
+// through left out, the dim parts of light gradients left out, the interface's scaled panels copied from
 // copies scaled once, and the world scaled into the window by hand, also where the
 // picture overhangs the window or is scaled three times.
 
