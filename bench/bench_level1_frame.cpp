@@ -75,11 +75,12 @@ int SDL_SetRenderTarget(SDL_Renderer* renderer, SDL_Texture* texture) {
   g_target = texture;
   return real(renderer, texture);
 }
-// The engine reads the world back to scale it into the window by hand; the raw side
-// scales it with SDL's copy instead, as a plain SDL program would.
+// The engine reads the world back (a band of rows at a time, from the top) to scale it
+// into the window by hand; the raw side scales it with SDL's copy instead, once, as a
+// plain SDL program would.
 int SDL_RenderReadPixels(SDL_Renderer* renderer, const SDL_Rect* rect, Uint32 format, void* pixels, int pitch) {
   static auto real = Real<int (*)(SDL_Renderer*, const SDL_Rect*, Uint32, void*, int)>("SDL_RenderReadPixels");
-  Record({.op = Op::ScaleUp, .texture = g_target});
+  if (!rect || rect->y == 0) Record({.op = Op::ScaleUp, .texture = g_target});
   return real(renderer, rect, format, pixels, pitch);
 }
 int SDL_RenderSetClipRect(SDL_Renderer* renderer, const SDL_Rect* rect) {

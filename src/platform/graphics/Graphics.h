@@ -242,7 +242,7 @@ class Graphics : public EngineService, public SdlEventListener {
   // readable ones so they draw exactly as those would (0: none).
   std::uint32_t readableFormat_ = 0;
   SDL_Texture* worldTarget_ = nullptr;
-  std::vector<std::uint32_t> worldPixels_;  // the world target read back for the upscale
+  std::vector<std::uint32_t> worldPixels_;  // rows of the world target read back for the upscale
   bool firstFrameLogged_ = false;
 
   std::unique_ptr<RenderQueue> queue_;

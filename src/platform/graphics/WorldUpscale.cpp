@@ -19,6 +19,9 @@ namespace kb {
 
 namespace {
 
+// Rows of the world read back at a time.
+constexpr int kUpscaleBandRows = 16;
+
 // `count` art pixels from `from`, each repeated `k` times into `to` (a whole factor known
 // when compiled, so the loop is unrolled and vectorised).
 template <int K>
@@ -50,25 +53,30 @@ bool Graphics::UpscaleWorld(SDL_Texture* world, const SDL_Rect& dst) {
   if (!out || out->format->BytesPerPixel != 4 || SDL_QueryTexture(world, &format, nullptr, nullptr, nullptr) != 0 ||
       format != out->format->format)
     return false;
-  // The world's pixels (reading them draws everything queued for it first).
-  worldPixels_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-  SDL_SetRenderTarget(renderer_, world);
-  const bool read = SDL_RenderReadPixels(renderer_, nullptr, format, worldPixels_.data(), w * 4) == 0;
-  SDL_SetRenderTarget(renderer_, nullptr);
-  if (!read) return false;
-  // What was queued for the window before (nothing is, as a rule) lies under the world.
-  SDL_RenderFlush(renderer_);
   if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return false;
-  // The window pixels the picture covers, and the art pixel each starts in.
+  // The window pixels the picture covers, and the art rows they show.
   const int x0 = std::max(0, dst.x), x1 = std::min(out->w, dst.x + dst.w);
   const int y0 = std::max(0, dst.y), y1 = std::min(out->h, dst.y + dst.h);
   auto* base = static_cast<std::uint8_t*>(out->pixels);
   const size_t rowBytes = static_cast<size_t>(std::max(0, x1 - x0)) * 4;
-  for (int y = y0; y < y1;) {
+  // The world's pixels are read a band of rows at a time (the first read draws everything
+  // queued for the world), so no copy of the whole picture is held.
+  worldPixels_.resize(static_cast<size_t>(w) * static_cast<size_t>(std::min(h, kUpscaleBandRows)));
+  SDL_SetRenderTarget(renderer_, world);
+  int bandY = -1, bandRows = 0;  // the art rows read
+  bool read = true;
+  for (int y = y0; y < y1 && read;) {
     const int artY = (y - dst.y) / k;
+    if (artY >= bandY + bandRows) {
+      bandY = artY;
+      bandRows = std::min(kUpscaleBandRows, h - artY);
+      const SDL_Rect rows{0, bandY, w, bandRows};
+      read = SDL_RenderReadPixels(renderer_, &rows, format, worldPixels_.data(), w * 4) == 0;
+      if (!read) break;
+    }
     // The window rows this art row covers, cut to the window.
     const int rows = std::min(y1, dst.y + (artY + 1) * k) - y;
-    const std::uint32_t* from = worldPixels_.data() + static_cast<size_t>(artY) * static_cast<size_t>(w);
+    const std::uint32_t* from = worldPixels_.data() + static_cast<size_t>(artY - bandY) * static_cast<size_t>(w);
     auto* row = reinterpret_cast<std::uint32_t*>(base + static_cast<size_t>(y) * static_cast<size_t>(out->pitch));
     if (k == 1) {
       std::memcpy(row + x0, from + (x0 - dst.x), rowBytes);
@@ -90,8 +98,11 @@ bool Graphics::UpscaleWorld(SDL_Texture* world, const SDL_Rect& dst) {
                   row + x0, rowBytes);
     y += rows;
   }
+  SDL_SetRenderTarget(renderer_, nullptr);
   if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
-  return true;
+  // What was queued for the window before (nothing is, as a rule) lies under the world.
+  SDL_RenderFlush(renderer_);
+  return read;
 }
 
 }  // namespace kb
