@@ -35,17 +35,6 @@ void MirrorRows(const void* fromPixels, int fromPitch, void* toPixels, int toPit
   }
 }
 
-// A copy of `s`, mirrored left-right and/or upside down as asked, in the same format.
-SDL_Surface* Mirror(SDL_Surface* s, bool flipX, bool flipY) {
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, s->format->format);
-  if (!out || s->format->BytesPerPixel != 4) {
-    if (out) SDL_FreeSurface(out);
-    return nullptr;
-  }
-  MirrorRows(s->pixels, s->pitch, out->pixels, out->pitch, s->w, s->h, flipX, flipY);
-  return out;
-}
-
 }  // namespace
 
 Graphics::Graphics(Engine& engine, const GraphicsOptions& options)
@@ -93,8 +82,9 @@ Graphics::~Graphics() {
       sheet->textureOwner = nullptr;
     }
     SDL_DestroyTexture(t.texture);
-    for (int i = 1; i < 32; ++i)
-      if (t.variants[i]) SDL_DestroyTexture(t.variants[i]);
+    for (auto& [rect, kinds] : t.variants)
+      for (SDL_Texture* v : kinds.texture)
+        if (v) SDL_DestroyTexture(v);
   }
   lightPass_.reset();
   for (const Prescaled& p : prescaled_)
@@ -224,52 +214,95 @@ SDL_Texture* Graphics::OpaqueTexture(const void* rgba, int pitch, int w, int h) 
   return tex;
 }
 
-SDL_Texture* Graphics::TextureVariant(SDL_Texture* texture, const CopyKind& kind) {
+namespace {
+
+std::uint64_t PackedRect(const SDL_Rect& r) {
+  const auto field = [](int v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
+  return field(r.x) | field(r.y) << 16 | field(r.w) << 32 | field(r.h) << 48;
+}
+
+// Rows of 32-bit pixels mirrored where they are, left-right and/or upside down as asked.
+void MirrorInPlace(void* pixels, int pitch, int w, int h, bool flipX, bool flipY) {
+  auto* bytes = static_cast<std::uint8_t*>(pixels);
+  if (flipY)
+    for (int y = 0; y < h / 2; ++y)
+      std::swap_ranges(bytes + y * pitch, bytes + y * pitch + w * 4, bytes + (h - 1 - y) * pitch);
+  if (flipX)
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(bytes + y * pitch);
+      std::reverse(row, row + w);
+    }
+}
+
+}  // namespace
+
+SDL_Texture* Graphics::CopyOfTexels(SDL_Texture* texture, const SDL_Rect& src, bool flipX, bool flipY) {
+  Uint32 format = 0;
+  int w = 0, h = 0;
+  if (readableFormat_ == 0 || SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 ||
+      SDL_BYTESPERPIXEL(format) != 4 || src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > w ||
+      src.y + src.h > h)
+    return nullptr;
+  void* texels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &texels, &pitch) != 0) return nullptr;
+  const void* from = static_cast<const std::uint8_t*>(texels) + static_cast<size_t>(src.y) * static_cast<size_t>(pitch) +
+                     static_cast<size_t>(src.x) * 4;
+  // Copies are blended, tinted or faded: with alpha, also of an image kept without it.
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, readableFormat_, SDL_TEXTUREACCESS_STREAMING, src.w, src.h);
+  void* to = nullptr;
+  int toPitch = 0;
+  bool written = tex && SDL_LockTexture(tex, nullptr, &to, &toPitch) == 0;
+  if (written && format == readableFormat_) {
+    MirrorRows(from, pitch, to, toPitch, src.w, src.h, flipX, flipY);
+  } else if (written) {
+    written = SDL_ConvertPixels(src.w, src.h, format, from, pitch, readableFormat_, to, toPitch) == 0;
+    if (written) MirrorInPlace(to, toPitch, src.w, src.h, flipX, flipY);
+  }
+  if (to) SDL_UnlockTexture(tex);
+  SDL_UnlockTexture(texture);
+  if (tex && !written) {
+    SDL_DestroyTexture(tex);
+    tex = nullptr;
+  }
+  return tex;
+}
+
+SDL_Texture* Graphics::TextureVariant(SDL_Texture* texture, const CopyKind& kind, SDL_Rect& src) {
   const int which = (kind.flipX ? 1 : 0) | (kind.flipY ? 2 : 0) | (kind.colored ? 4 : 0) | (kind.translucent ? 8 : 0) |
                     (kind.scaled ? 16 : 0);
   if (which == 0) return texture;
   auto it = textureIndex_.find(texture);
   if (it == textureIndex_.end()) return nullptr;
   SheetTexture& t = textures_[it->second];
-  if (t.variants[which] || t.variantFailed[which]) return t.variants[which];
-  t.variantFailed[which] = true;  // tried once; a failure is not tried again every frame
-  SDL_Texture* tex = nullptr;
-  SDL_Surface* copy = nullptr;  // when the copy is made through a surface
-  void* texels = nullptr;
-  int pitch = 0, w = 0, h = 0;
-  Uint32 format = 0;
-  if (SDL_QueryTexture(texture, &format, nullptr, &w, &h) == 0 && readableFormat_ != 0 && format == readableFormat_ &&
-      SDL_LockTexture(texture, nullptr, &texels, &pitch) == 0) {
-    // The texture's own pixels: no second decoding of the image. The copy is written
-    // straight into its texture, with no surface in between.
-    tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, w, h);
-    void* to = nullptr;
-    int toPitch = 0;
-    const bool written = tex && SDL_BYTESPERPIXEL(format) == 4 && SDL_LockTexture(tex, nullptr, &to, &toPitch) == 0;
-    if (written) MirrorRows(texels, pitch, to, toPitch, w, h, kind.flipX, kind.flipY);
-    if (to) SDL_UnlockTexture(tex);
-    if (tex && !written) {
-      SDL_DestroyTexture(tex);
-      tex = nullptr;
+  SheetTexture::FrameVariants& frame = t.variants[PackedRect(src)];
+  SDL_Texture* tex = frame.texture[which];
+  if (!tex && !frame.failed[which]) {
+    frame.failed[which] = true;  // tried once; a failure is not tried again every frame
+    tex = CopyOfTexels(texture, src, kind.flipX, kind.flipY);
+    if (!tex) {
+      // A texture whose texels cannot be read: the frame from the sheet's image.
+      auto sheet = t.sheet.lock();
+      SDL_Surface* source = sheet ? sheet->surface() : nullptr;
+      if (!source || source->format->BytesPerPixel != 4 || src.x < 0 || src.y < 0 || src.x + src.w > source->w ||
+          src.y + src.h > source->h)
+        return nullptr;
+      releaseAfterFrame_.push_back(sheet);
+      SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, src.w, src.h, 32, source->format->format);
+      if (!copy) return nullptr;
+      MirrorRows(static_cast<const std::uint8_t*>(source->pixels) + static_cast<size_t>(src.y) * source->pitch +
+                     static_cast<size_t>(src.x) * 4,
+                 source->pitch, copy->pixels, copy->pitch, src.w, src.h, kind.flipX, kind.flipY);
+      tex = SDL_CreateTextureFromSurface(renderer_, copy);
+      SDL_FreeSurface(copy);
+      if (!tex) return nullptr;
     }
-    SDL_UnlockTexture(texture);
-  } else {
-    auto sheet = t.sheet.lock();
-    SDL_Surface* source = sheet ? sheet->surface() : nullptr;
-    if (!source) return nullptr;
-    copy = Mirror(source, kind.flipX, kind.flipY);
-    releaseAfterFrame_.push_back(sheet);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    frame.texture[which] = tex;
+    frame.failed[which] = false;
   }
-  if (!tex) {
-    if (!copy) return nullptr;
-    tex = SDL_CreateTextureFromSurface(renderer_, copy);
-    SDL_FreeSurface(copy);
-  }
-  if (!tex) return nullptr;
-  SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  t.variants[which] = tex;
-  t.variantFailed[which] = false;
+  if (tex) src = {0, 0, src.w, src.h};
   return tex;
 }
 
@@ -277,8 +310,7 @@ const std::vector<OpacityPart>* Graphics::OpacityPartsOf(SDL_Texture* texture, c
   auto it = textureIndex_.find(texture);
   if (it == textureIndex_.end()) return nullptr;
   SheetTexture& t = textures_[it->second];
-  const auto field = [](int v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
-  const std::uint64_t key = field(src.x) | field(src.y) << 16 | field(src.w) << 32 | field(src.h) << 48;
+  const std::uint64_t key = PackedRect(src);
   if (auto found = t.splitIndex.find(key); found != t.splitIndex.end()) return &t.splits[found->second];
   Uint32 format = 0;
   int w = 0, h = 0, bpp = 0;

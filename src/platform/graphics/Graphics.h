@@ -159,15 +159,14 @@ class Graphics : public EngineService, public SdlEventListener {
     bool translucent = false;  ///< alpha below 1
     bool scaled = false;       ///< not 1:1
   };
-  /// A texture of a sheet's pixels for one kind of copy (see CopyKind), made on first
-  /// use; the texture itself for a plain copy; null for a texture that is not a sheet's.
-  /// On the software renderer a texture copied in two kinds of ways (tinted and plain,
-  /// scaled and 1:1) is set up anew, an allocation, at every switch between them, so
-  /// each kind has its own; a mirror image turns a mirrored copy into a plain one.
-  SDL_Texture* TextureVariant(SDL_Texture* texture, const CopyKind& kind);
-  SDL_Texture* MirroredTexture(SDL_Texture* texture, bool flipX, bool flipY) {
-    return TextureVariant(texture, {flipX, flipY});
-  }
+  /// A texture of the texels `src` of a sheet's texture for one kind of copy (see
+  /// CopyKind), made on first use, with `src` set to the texels to copy from it (the whole
+  /// of it); the texture itself, `src` as it is, for a plain copy; null (`src` as it is)
+  /// for a texture that is not a sheet's. On the software renderer a texture copied in
+  /// two kinds of ways (tinted and plain, scaled and 1:1) is set up anew, an allocation, at
+  /// every switch between them, so each kind has its own; a mirror image turns a mirrored
+  /// copy into a plain one. Only the frames drawn so are copied, not the whole sheet.
+  SDL_Texture* TextureVariant(SDL_Texture* texture, const CopyKind& kind, SDL_Rect& src);
   /// A texture of the texels `src` of a sheet's texture (mirrored as `kind` says) scaled
   /// to `w` x `h`, for a panel drawn at that size frame after frame (see PrescaledCopy.cpp);
   /// null where there is none (yet): the scaled copy is drawn then.
@@ -204,6 +203,9 @@ class Graphics : public EngineService, public SdlEventListener {
   /// copied as plain rows onto the world and the window. Null when the image has a texel
   /// that is not opaque.
   SDL_Texture* OpaqueTexture(const void* rgba, int pitch, int w, int h);
+  /// A texture of the texels `src` of `texture` (which can be locked) mirrored as asked,
+  /// in the readable format; null when it cannot be made.
+  SDL_Texture* CopyOfTexels(SDL_Texture* texture, const SDL_Rect& src, bool flipX, bool flipY);
   SDL_Texture* WorldTarget(int w, int h);
   /// The pixel format of the world target: the window's (a copy between the two is then
   /// a plain copy of rows).
@@ -257,9 +259,13 @@ class Graphics : public EngineService, public SdlEventListener {
   struct SheetTexture {
     std::weak_ptr<SpriteSheet> sheet;
     SDL_Texture* texture;
-    // By the bits of CopyKind, in its order; [0] is `texture` itself.
-    SDL_Texture* variants[32] = {};
-    bool variantFailed[32] = {};
+    // Copies of frames for kinds of copy, found by the frame's packed rectangle; by the
+    // bits of CopyKind in its order ([0], the plain copy, is `texture` itself).
+    struct FrameVariants {
+      SDL_Texture* texture[32] = {};
+      bool failed[32] = {};
+    };
+    std::unordered_map<std::uint64_t, FrameVariants> variants;
     // Source rectangles of copies, split by opacity, found by their packed rectangle.
     std::vector<std::vector<OpacityPart>> splits;
     std::unordered_map<std::uint64_t, std::uint32_t> splitIndex;

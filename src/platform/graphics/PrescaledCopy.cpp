@@ -53,47 +53,53 @@ SDL_Texture* Graphics::PrescaledCopy(SDL_Texture* texture, const CopyKind& kind,
   return nullptr;
 }
 
-SDL_Texture* Graphics::MakePrescaled(SDL_Texture* texture, bool flipX, bool flipY, const SDL_Rect& src, int w, int h) {
+SDL_Texture* Graphics::MakePrescaled(SDL_Texture* texture, bool flipX, bool flipY, const SDL_Rect& wanted, int w,
+                                     int h) {
   Uint32 format = 0;
   int tw = 0, th = 0;
-  if (SDL_QueryTexture(texture, &format, nullptr, &tw, &th) != 0 || format != readableFormat_ || src.x < 0 ||
-      src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > tw || src.y + src.h > th)
+  if (SDL_QueryTexture(texture, &format, nullptr, &tw, &th) != 0 || wanted.x < 0 || wanted.y < 0 || wanted.w <= 0 ||
+      wanted.h <= 0 || wanted.x + wanted.w > tw || wanted.y + wanted.h > th)
     return nullptr;
+  // An image kept without alpha is scaled from a copy of its texels with alpha, so the
+  // scaled copy is blended, tinted and faded like every other.
+  SDL_Texture* readable = format == readableFormat_ ? texture : CopyOfTexels(texture, wanted, false, false);
+  if (!readable) return nullptr;
+  const SDL_Rect src = readable == texture ? wanted : SDL_Rect{0, 0, wanted.w, wanted.h};
   void* from = nullptr;
   void* to = nullptr;
   int fromPitch = 0, toPitch = 0;
-  if (SDL_LockTexture(texture, nullptr, &from, &fromPitch) != 0) return nullptr;
-  SDL_Texture* out = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, w, h);
-  if (!out) {
-    SDL_UnlockTexture(texture);
-    return nullptr;
-  }
-  if (SDL_LockTexture(out, nullptr, &to, &toPitch) != 0) {
-    SDL_UnlockTexture(texture);
-    SDL_DestroyTexture(out);
-    return nullptr;
-  }
-  const std::uint32_t stepX = (static_cast<std::uint32_t>(src.w) << 16) / static_cast<std::uint32_t>(w);
-  const std::uint32_t stepY = (static_cast<std::uint32_t>(src.h) << 16) / static_cast<std::uint32_t>(h);
-  std::uint32_t posY = stepY / 2;
-  for (int y = 0; y < h; ++y, posY += stepY) {
-    // A mirrored copy steps through the mirror image: texel j of it is texel w - 1 - j.
-    const int j = std::min(static_cast<int>(posY >> 16), src.h - 1);
-    const int sy = flipY ? src.y + src.h - 1 - j : src.y + j;
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(from) +
-                                                             static_cast<size_t>(sy) * static_cast<size_t>(fromPitch));
-    auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(to) +
-                                                 static_cast<size_t>(y) * static_cast<size_t>(toPitch));
-    std::uint32_t posX = stepX / 2;
-    for (int x = 0; x < w; ++x, posX += stepX) {
-      const int i = std::min(static_cast<int>(posX >> 16), src.w - 1);
-      dst[x] = row[flipX ? src.x + src.w - 1 - i : src.x + i];
+  SDL_Texture* out = nullptr;
+  if (SDL_LockTexture(readable, nullptr, &from, &fromPitch) == 0) {
+    out = SDL_CreateTexture(renderer_, readableFormat_, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (out && SDL_LockTexture(out, nullptr, &to, &toPitch) != 0) {
+      SDL_DestroyTexture(out);
+      out = nullptr;
     }
+    if (out) {
+      const std::uint32_t stepX = (static_cast<std::uint32_t>(src.w) << 16) / static_cast<std::uint32_t>(w);
+      const std::uint32_t stepY = (static_cast<std::uint32_t>(src.h) << 16) / static_cast<std::uint32_t>(h);
+      std::uint32_t posY = stepY / 2;
+      for (int y = 0; y < h; ++y, posY += stepY) {
+        // A mirrored copy steps through the mirror image: texel j of it is texel w - 1 - j.
+        const int j = std::min(static_cast<int>(posY >> 16), src.h - 1);
+        const int sy = flipY ? src.y + src.h - 1 - j : src.y + j;
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(from) + static_cast<size_t>(sy) * static_cast<size_t>(fromPitch));
+        auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(to) +
+                                                     static_cast<size_t>(y) * static_cast<size_t>(toPitch));
+        std::uint32_t posX = stepX / 2;
+        for (int x = 0; x < w; ++x, posX += stepX) {
+          const int i = std::min(static_cast<int>(posX >> 16), src.w - 1);
+          dst[x] = row[flipX ? src.x + src.w - 1 - i : src.x + i];
+        }
+      }
+      SDL_UnlockTexture(out);
+      SDL_SetTextureScaleMode(out, SDL_ScaleModeNearest);
+      SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+    }
+    SDL_UnlockTexture(readable);
   }
-  SDL_UnlockTexture(out);
-  SDL_UnlockTexture(texture);
-  SDL_SetTextureScaleMode(out, SDL_ScaleModeNearest);
-  SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+  if (readable != texture) SDL_DestroyTexture(readable);
   return out;
 }
 

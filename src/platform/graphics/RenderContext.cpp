@@ -137,12 +137,8 @@ void RenderQueue::Flush(const QueueTarget& target) {
       // never switched to another (the software renderer sets a source up anew each time).
       const Graphics::CopyKind kind{q.flipX, q.flipY, q.color.r != 255 || q.color.g != 255 || q.color.b != 255,
                                     q.color.a != 255, q.src.w != q.dst.w || q.src.h != q.dst.h};
-      SDL_Texture* texture = target.mirrors ? target.mirrors->TextureVariant(q.texture, kind) : nullptr;
+      SDL_Texture* texture = target.mirrors ? target.mirrors->TextureVariant(q.texture, kind, src) : nullptr;
       if (!texture && !q.flipX && !q.flipY) texture = q.texture;  // not a sheet's (a text line)
-      if (texture && texture != q.texture) {
-        if (q.flipX) src.x = q.texW - (src.x + src.w);
-        if (q.flipY) src.y = q.texH - (src.y + src.h);
-      }
       if (texture) {
         DrawGeometry(renderer, batchTexture, batchBlend);
         batchTexture = nullptr;

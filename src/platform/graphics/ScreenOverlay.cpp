@@ -162,9 +162,8 @@ void ScreenOverlay::Draw(SDL_Renderer* renderer) {
         if (kind.scaled && (drawn = graphics_.PrescaledCopy(tex, kind, src, dst.w, dst.h))) {
           src = {0, 0, dst.w, dst.h};
         } else {
-          drawn = graphics_.TextureVariant(tex, kind);
+          drawn = graphics_.TextureVariant(tex, kind, src);
           if (!drawn && !c.flip) drawn = tex;
-          if (drawn && c.flip) src.x = c.sprite.sheet->imageWidth - (src.x + src.w);
         }
         SDL_Texture* colored = drawn ? drawn : tex;
         SDL_SetTextureColorMod(colored, col.r, col.g, col.b);
