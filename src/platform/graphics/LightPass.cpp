@@ -68,6 +68,13 @@ Uint8 Tint(float v) { return std::min<Uint8>(Color::ToByte(v), 254); }
 
 }  // namespace
 
+bool LightPass::InView(const Light2D& l, const Rect& view, float alpha) {
+  if (l.intensity <= 0.0f || l.radius <= 0.0f) return false;
+  const Vec2 p = l.entity().RenderPosition(alpha);
+  return p.x + l.radius >= view.x && p.x - l.radius <= view.x + view.w && p.y + l.radius >= view.y &&
+         p.y - l.radius <= view.y + view.h;
+}
+
 LightPass::~LightPass() {
   for (const Gradient& g : gradients_) {
     if (g.glow != g.texture) SDL_DestroyTexture(g.glow);
@@ -154,10 +161,11 @@ void LightPass::Draw(const std::vector<Light2D*>& lights, const Rect& view, cons
     SDL_DestroyTexture(g.texture);
     return true;
   });
-  if (lights.empty() || view.h <= 0.0f || !EnsureMap(mapW, mapH)) return;
+  if (lights.empty() || view.h <= 0.0f) return;
   float r = 0, g = 0, b = 0;
-  bool anyGlobal = false;
+  bool anyGlobal = false, anyPoint = false;
   for (const Light2D* l : lights) {
+    if (l->lightType == LightType::Point) anyPoint = anyPoint || InView(*l, view, alpha);
     if (l->lightType != LightType::Global) continue;
     anyGlobal = true;
     r += l->color.r * l->intensity;
@@ -165,6 +173,18 @@ void LightPass::Draw(const std::vector<Light2D*>& lights, const Rect& view, cons
     b += l->color.b * l->intensity;
   }
   if (!anyGlobal) r = g = b = 1.0f;  // point lights alone add glow to an unlit scene
+  if (trim_ && !anyPoint) {
+    // No lamp in view: the map would be one colour all over, which multiplies the world
+    // just as well without a map.
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, &viewport);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_MOD);
+    SDL_SetRenderDrawColor(renderer_, Color::ToByte(r), Color::ToByte(g), Color::ToByte(b), 255);
+    SDL_RenderFillRect(renderer_, &viewport);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    return;
+  }
+  if (!EnsureMap(mapW, mapH)) return;
   SDL_SetRenderTarget(renderer_, map_);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, Color::ToByte(r), Color::ToByte(g), Color::ToByte(b), 255);
@@ -174,11 +194,8 @@ void LightPass::Draw(const std::vector<Light2D*>& lights, const Rect& view, cons
   const float sy = static_cast<float>(viewport.h) / static_cast<float>(mapH);
   glows_.clear();
   for (const Light2D* l : lights) {
-    if (l->lightType != LightType::Point || l->intensity <= 0.0f || l->radius <= 0.0f) continue;
+    if (l->lightType != LightType::Point || !InView(*l, view, alpha)) continue;
     const Vec2 p = l->entity().RenderPosition(alpha);
-    if (p.x + l->radius < view.x || p.x - l->radius > view.x + view.w || p.y + l->radius < view.y ||
-        p.y - l->radius > view.y + view.h)
-      continue;
     const int inner = static_cast<int>(std::lround(Clamp(l->innerRadius / l->radius, 0.0f, 0.95f) * 20.0f));
     const int falloff = static_cast<int>(std::lround(std::max(0.1f, l->falloff) * 4.0f));
     const int size = std::max(2, static_cast<int>(std::lround(2.0f * l->radius * k)));

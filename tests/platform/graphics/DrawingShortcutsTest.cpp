@@ -1,8 +1,9 @@
 // The software renderer's shortcuts draw the picture plain SDL calls draw, pixel for
 // pixel: large copies split by opacity (clear blocks skipped) and tiles clear all
-// through left out, the dim parts of light gradients left out, the interface's scaled panels copied from
-// copies scaled once, and the world scaled into the window by hand, also where the
-// picture overhangs the window or is scaled three times.
+// through left out, the dim parts of light gradients left out (and the light map where
+// no lamp is in view), the interface's scaled panels copied from copies scaled once, and
+// the world scaled into the window by hand, also where the picture overhangs the window
+// or is scaled three times.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/internal/LightPass.h"
 #include "platform/graphics/internal/OpacityParts.h"
 #include "support/TestGame.h"
 
@@ -34,25 +36,28 @@ TEST(DrawingShortcuts, ALevelFrameIsThePictureOfPlainCopies) {
     const char* scene;
     int width, height;
     const char* what;
+    int steps = 400;      // the title card is gone, the interface and lamps are up
+    bool lamps = true;    // a point light in view
   };
   const Case cases[] = {
       {"Level 1", 1280, 720, "twice the view, lamps lit"},
       {"Level 1", 1283, 723, "a picture overhanging the window's left and top edges"},
       {"Level 1", 1918, 1078, "three times, overhanging every edge by part of an art pixel"},
       {"Level 5", 1920, 1080, "three times the view"},
-      {"Level 7", 720, 1280, "a window held upright"},
+      {"Level 7", 720, 1280, "a window held upright, no lamp in view: the global light alone", 400, false},
       {"Level 10", 1280, 720, "the castle"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + ", " + std::to_string(c.width) + "x" + std::to_string(c.height) + ": " + c.what);
     test::TestGame game(test::TestGameOptions{.width = c.width, .height = c.height});
     ASSERT_TRUE(game->LoadSceneNow(c.scene));
-    game.Step(400);  // the title card is gone, the interface and lamps are up
+    game.Step(c.steps);
     Graphics& graphics = *game->graphics;
     ASSERT_TRUE(graphics.DrawingShortcuts());
     // The interface's scaled copies are made once asked for at one size for half a second.
     for (int i = 0; i < 30; ++i) graphics.Render();
     const std::vector<std::uint32_t> fast = DrawAndRead(graphics);
+    EXPECT_EQ(graphics.lightPass().LastPointLights() > 0, c.lamps);
     EXPECT_GT(graphics.Stats().splitCopies, 0) << "the backgrounds were split";
     EXPECT_GT(graphics.Stats().prescaledCopies, 0) << "the interface's panels were scaled once";
     EXPECT_TRUE(graphics.Stats().scaledByHand);

@@ -12,7 +12,8 @@
 // is set up anew (an allocation) at every switch.
 //
 // Drawn 1:1 (the world at the light map's size, SDL's software renderer), a gradient's
-// blocks too dim to add anything at the copy's colour are not copied.
+// blocks too dim to add anything at the copy's colour are not copied, and with no point
+// light in view the global light multiplies the world without a map.
 
 #include <SDL2/SDL.h>
 
@@ -38,7 +39,8 @@ class LightPass {
   void Draw(const std::vector<Light2D*>& lights, const Rect& view, const SDL_Rect& viewport, int mapW, int mapH,
             SDL_Texture* target, float alpha);
 
-  /// Whether dim parts of gradients are left out (on unless a test compares).
+  /// Whether dim parts of gradients are left out, and the map when only the global light
+  /// shows (on unless a test compares).
   void SetTrimming(bool on) { trim_ = on; }
   /// Point lights drawn by the last Draw, and gradients kept now (for tests).
   int LastPointLights() const { return lastPointLights_; }
@@ -64,6 +66,8 @@ class LightPass {
   /// 1:1 only the part whose texels add anything at that colour.
   void CopyGradient(const Gradient& gradient, SDL_Texture* texture, const SDL_Rect& dst, SDL_Color color);
   Gradient* GradientFor(int size, int inner, int falloff);
+  /// True for a point light that shines and reaches into `view`.
+  static bool InView(const Light2D& light, const Rect& view, float alpha);
   bool EnsureMap(int w, int h);
 
   SDL_Renderer* renderer_;
