@@ -211,7 +211,8 @@ class Graphics : public EngineService, public SdlEventListener {
   /// a plain copy of rows).
   std::uint32_t WorldFormat() const;
   // PrescaledCopy.cpp
-  SDL_Texture* MakePrescaled(SDL_Texture* texture, bool flipX, bool flipY, const SDL_Rect& src, int w, int h);
+  SDL_Texture* MakePrescaled(SDL_Texture* texture, bool flipX, bool flipY, bool translucent, const SDL_Rect& src,
+                             int w, int h);
   void FreeUnusedPrescaled();
   // WorldUpscale.cpp
   /// Scales the world target up into `dst` of the window by a whole factor, by hand;

@@ -41,7 +41,7 @@ SDL_Texture* Graphics::PrescaledCopy(SDL_Texture* texture, const CopyKind& kind,
       p.lastUse = frame_;
       if (!p.texture && !p.failed && p.run >= kPrescaledAfterFrames) {
         // Asked for at this size long enough: made now (and not tried again if it cannot be).
-        p.texture = MakePrescaled(texture, flipX, flipY, src, w, h);
+        p.texture = MakePrescaled(texture, flipX, flipY, kind.translucent, src, w, h);
         p.failed = !p.texture;
       }
       if (p.texture) ++stats_.prescaledCopies;
@@ -53,16 +53,18 @@ SDL_Texture* Graphics::PrescaledCopy(SDL_Texture* texture, const CopyKind& kind,
   return nullptr;
 }
 
-SDL_Texture* Graphics::MakePrescaled(SDL_Texture* texture, bool flipX, bool flipY, const SDL_Rect& wanted, int w,
-                                     int h) {
+SDL_Texture* Graphics::MakePrescaled(SDL_Texture* texture, bool flipX, bool flipY, bool translucent,
+                                     const SDL_Rect& wanted, int w, int h) {
   Uint32 format = 0;
   int tw = 0, th = 0;
   if (SDL_QueryTexture(texture, &format, nullptr, &tw, &th) != 0 || wanted.x < 0 || wanted.y < 0 || wanted.w <= 0 ||
       wanted.h <= 0 || wanted.x + wanted.w > tw || wanted.y + wanted.h > th)
     return nullptr;
-  // An image kept without alpha is scaled from a copy of its texels with alpha, so the
-  // scaled copy is blended, tinted and faded like every other.
-  SDL_Texture* readable = format == readableFormat_ ? texture : CopyOfTexels(texture, wanted, false, false);
+  // An image kept without alpha stays so, copied as plain rows; faded, it is scaled from a
+  // copy of its texels with alpha, blended like every other.
+  const bool opaque = !SDL_ISPIXELFORMAT_ALPHA(format) && !translucent && SDL_BYTESPERPIXEL(format) == 4;
+  SDL_Texture* readable =
+      format == readableFormat_ || opaque ? texture : CopyOfTexels(texture, wanted, false, false);
   if (!readable) return nullptr;
   const SDL_Rect src = readable == texture ? wanted : SDL_Rect{0, 0, wanted.w, wanted.h};
   void* from = nullptr;
@@ -70,7 +72,7 @@ SDL_Texture* Graphics::MakePrescaled(SDL_Texture* texture, bool flipX, bool flip
   int fromPitch = 0, toPitch = 0;
   SDL_Texture* out = nullptr;
   if (SDL_LockTexture(readable, nullptr, &from, &fromPitch) == 0) {
-    out = SDL_CreateTexture(renderer_, readableFormat_, SDL_TEXTUREACCESS_STREAMING, w, h);
+    out = SDL_CreateTexture(renderer_, opaque ? format : readableFormat_, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (out && SDL_LockTexture(out, nullptr, &to, &toPitch) != 0) {
       SDL_DestroyTexture(out);
       out = nullptr;

@@ -38,6 +38,10 @@ TEST(DrawingShortcuts, ALevelFrameIsThePictureOfPlainCopies) {
     const char* what;
     int steps = 400;      // the title card is gone, the interface and lamps are up
     bool lamps = true;    // a point light in view
+    bool split = true;    // a background with clear parts
+    // Levels a colour may be off: SDL blends a scaled, faded copy with rounding of its
+    // own, a level or two off the 1:1 blend of the copy scaled once.
+    int tolerance = 0;
   };
   const Case cases[] = {
       {"Level 1", 1280, 720, "twice the view, lamps lit"},
@@ -46,6 +50,8 @@ TEST(DrawingShortcuts, ALevelFrameIsThePictureOfPlainCopies) {
       {"Level 5", 1920, 1080, "three times the view"},
       {"Level 7", 720, 1280, "a window held upright, no lamp in view: the global light alone", 400, false},
       {"Level 10", 1280, 720, "the castle"},
+      {"Main Menu", 1280, 720, "the menu's backdrop, opaque, and the title's faded ink scaled once", 400, false, false,
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + ", " + std::to_string(c.width) + "x" + std::to_string(c.height) + ": " + c.what);
@@ -58,7 +64,9 @@ TEST(DrawingShortcuts, ALevelFrameIsThePictureOfPlainCopies) {
     for (int i = 0; i < 30; ++i) graphics.Render();
     const std::vector<std::uint32_t> fast = DrawAndRead(graphics);
     EXPECT_EQ(graphics.lightPass().LastPointLights() > 0, c.lamps);
-    EXPECT_GT(graphics.Stats().splitCopies, 0) << "the backgrounds were split";
+    if (c.split) {
+      EXPECT_GT(graphics.Stats().splitCopies, 0) << "the backgrounds were split";
+    }
     EXPECT_GT(graphics.Stats().prescaledCopies, 0) << "the interface's panels were scaled once";
     EXPECT_TRUE(graphics.Stats().scaledByHand);
     graphics.UseDrawingShortcuts(false);
@@ -69,7 +77,13 @@ TEST(DrawingShortcuts, ALevelFrameIsThePictureOfPlainCopies) {
     ASSERT_EQ(fast.size(), plain.size());
     size_t differ = 0, first = 0;
     for (size_t i = 0; i < fast.size(); ++i)
-      if ((fast[i] & 0xFFFFFF) != (plain[i] & 0xFFFFFF) && differ++ == 0) first = i;
+      for (int shift : {0, 8, 16}) {
+        const int a = static_cast<int>((fast[i] >> shift) & 0xFF), b = static_cast<int>((plain[i] >> shift) & 0xFF);
+        if (std::abs(a - b) > c.tolerance) {
+          if (differ++ == 0) first = i;
+          break;
+        }
+      }
     EXPECT_EQ(differ, 0u) << "first at " << first % static_cast<size_t>(c.width) << ","
                           << first / static_cast<size_t>(c.width);
   }
