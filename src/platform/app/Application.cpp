@@ -137,6 +137,12 @@ int RunApplication(int argc, char** argv, const std::string& defaultContentDir) 
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
+#ifdef __linux__
+  // The game takes no typed text, only keys: the X input method's table of compose
+  // sequences (thousands of lines, parsed as the video system starts: a sixth of the time
+  // to the first frame) would never be used. A compose file the player named is kept.
+  if (!SDL_getenv("XCOMPOSEFILE")) SDL_setenv("XCOMPOSEFILE", "/dev/null", 1);
+#endif
 
   EngineConfig config;
   config.contentDir = contentDir;
@@ -162,6 +168,8 @@ int RunApplication(int argc, char** argv, const std::string& defaultContentDir) 
       std::cerr << "kagebana: there is no scene named \"" << scene << "\"\n";
       return 2;
     }
+    // The first scene's files are parsed on another thread while the window opens.
+    engine.assets().ReadAhead({engine.project().scenes[static_cast<size_t>(engine.project().SceneIndex(scene))].file});
     if (!InstallServices(engine, options)) {
       std::cerr << "kagebana: cannot open the game window (see the log)\n";
       return 1;
@@ -172,7 +180,9 @@ int RunApplication(int argc, char** argv, const std::string& defaultContentDir) 
     }
     Log::Info("starting in the scene \"" + scene + "\"" +
               (options.seedGiven ? " with seed " + std::to_string(options.seed) : ""));
-    if (!engine.LoadSceneNow(scene)) return 1;
+    const bool loaded = engine.LoadSceneNow(scene);
+    engine.assets().EndReadAhead();
+    if (!loaded) return 1;
 
     std::vector<SdlEventListener*> listeners;
     // Services that want window-system events.

@@ -5,12 +5,33 @@
 #include "platform/core/ContentJson.h"
 #include "platform/core/DataAsset.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonPrefetch.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneLoader.h"
 
 namespace kb {
 
 Assets::Assets(Engine& engine, std::string contentDir) : engine_(engine), contentDir_(std::move(contentDir)) {}
+
+Assets::~Assets() = default;
+
+void Assets::ReadAhead(std::vector<std::string> contentPaths) {
+  EndReadAhead();
+  // Resolve reads only the content folder's name, which never changes: safe from the
+  // reading thread.
+  readAhead_ = std::make_unique<JsonPrefetch>([this](const std::string& p) { return Resolve(p); },
+                                              std::move(contentPaths));
+}
+
+void Assets::EndReadAhead() {
+  if (!readAhead_) return;
+  readAhead_->Stop();
+  readAhead_.reset();
+}
+
+bool Assets::TakeReadAhead(const std::string& contentPath, nlohmann::json& out) const {
+  return readAhead_ && readAhead_->Take(contentPath, out);
+}
 
 std::string Assets::Resolve(std::string_view contentPath, std::string* error) const {
   auto fail = [&](const std::string& why) {
@@ -45,6 +66,7 @@ bool Assets::ReadText(std::string_view contentPath, std::string& out, std::strin
 }
 
 bool Assets::ReadJson(std::string_view contentPath, nlohmann::json& out, std::string& error) const {
+  if (readAhead_ && readAhead_->Take(std::string(contentPath), out)) return true;
   std::string text;
   if (!ReadText(contentPath, text, error)) return false;
   if (ParseJson(text, out, error)) return true;

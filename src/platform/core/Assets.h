@@ -15,16 +15,19 @@
 #include <string_view>
 #include <typeindex>
 #include <utility>
+#include <vector>
 
 namespace kb {
 
 class Engine;
 class DataAsset;
 class LoadContext;
+class JsonPrefetch;
 
 class Assets {
  public:
   Assets(Engine& engine, std::string contentDir);
+  ~Assets();
 
   const std::string& ContentDir() const { return contentDir_; }
 
@@ -37,6 +40,15 @@ class Assets {
   /// False with `error` ("FILE: not valid JSON: line 3, column 5: ...") on any failure.
   bool ReadJson(std::string_view contentPath, nlohmann::json& out, std::string& error) const;
   bool Exists(std::string_view contentPath) const;
+
+  /// Starts reading `contentPaths` and the content JSON files they name on a thread of
+  /// their own (JsonPrefetch.h); ReadJson and TakeReadAhead then hand over what it read.
+  void ReadAhead(std::vector<std::string> contentPaths);
+  /// Ends the reading ahead and frees what nobody asked for.
+  void EndReadAhead();
+  /// The parsed document of a content JSON file read ahead, moved into `out`; false when
+  /// it was not read ahead (the caller reads it itself).
+  bool TakeReadAhead(const std::string& contentPath, nlohmann::json& out) const;
 
   /// The asset at `contentPath`, loaded on first use. nullptr (and `error`) on failure;
   /// a failure is remembered, so the file is not read (and reported) again and again.
@@ -70,6 +82,7 @@ class Assets {
   std::map<std::pair<std::type_index, std::string>, Cached> cache_;
   std::map<std::string, std::shared_ptr<DataAsset>> dataAssets_;
   std::map<std::string, std::string> dataAssetErrors_;
+  std::unique_ptr<JsonPrefetch> readAhead_;
 };
 
 }  // namespace kb

@@ -490,9 +490,13 @@ const TiledProperties* TiledTileset::PropertiesOf(std::uint32_t gid) const {
 
 std::shared_ptr<TiledMap> TiledMap::LoadAsset(Engine& engine, const std::string& contentPath, std::string& error) {
   Assets& assets = engine.assets();
-  auto map = ParseFile(
-      contentPath, [&assets](const std::string& p, std::string& out, std::string& err) { return assets.ReadText(p, out, err); },
-      error);
+  auto readText = [&assets](const std::string& p, std::string& out, std::string& err) { return assets.ReadText(p, out, err); };
+  std::shared_ptr<TiledMap> map;
+  // A JSON map the start read ahead is not parsed twice.
+  if (json doc; !EndsWithXml(contentPath) && assets.TakeReadAhead(contentPath, doc))
+    map = Parse(doc, contentPath, readText, error);
+  else
+    map = ParseFile(contentPath, readText, error);
   if (map)
     for (const std::string& problem : map->problems) Log::Error(problem);
   return map;
