@@ -42,6 +42,11 @@ bool JsonPrefetch::Take(const std::string& contentPath, nlohmann::json& out) {
   return false;
 }
 
+void JsonPrefetch::Wait() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [&] { return idle_; });
+}
+
 void JsonPrefetch::NamedFiles(const nlohmann::json& doc, std::vector<std::string>& out) {
   if (doc.is_string()) {
     const std::string& s = doc.get_ref<const std::string&>();
@@ -61,7 +66,11 @@ void JsonPrefetch::Run() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       while (!stop_ && next_ < queue_.size() && claimed_.count(queue_[next_])) ++next_;
-      if (stop_ || next_ >= queue_.size()) return;
+      if (stop_ || next_ >= queue_.size()) {
+        idle_ = true;
+        done_.notify_all();
+        return;
+      }
       path = queue_[next_++];
       working_ = path;
     }

@@ -44,6 +44,9 @@ class JsonPrefetch {
   /// False when it was not (yet) read: the caller reads the file itself.
   bool Take(const std::string& contentPath, nlohmann::json& out);
 
+  /// Waits until every file named so far has been read (for tests: the game never waits).
+  void Wait();
+
   /// Stops reading ahead (after the file in hand) and frees every document not taken.
   void Stop();
 
@@ -64,6 +67,7 @@ class JsonPrefetch {
   std::string working_;                 // the path being parsed now, or ""
   std::map<std::string, nlohmann::json> ready_;
   bool stop_ = false;
+  bool idle_ = false;                   // the thread has run out of files
   std::thread thread_;
 };
 
