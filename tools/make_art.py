@@ -2812,6 +2812,23 @@ def build_ui():
 BW, BH = 640, 360
 
 
+def strip_without_clear_top(cv, keep=0):
+    """A strip without the fully transparent rows at its top (but `keep` of them), and the
+    pivot that keeps the picture where the whole strip put it. A strip is drawn upwards
+    from its bottom edge, so rows that show nothing above the art are pixels the game
+    would decode and hold for nothing; the bottom rows are kept, they place the strip."""
+    clear = 0
+    while clear < cv.h - 1 and all(p is None or p[3] == 0 for p in cv.px[clear * cv.w:(clear + 1) * cv.w]):
+        clear += 1
+    cut = max(0, clear - keep)
+    if cut == 0:
+        return cv, (0.5, 0.5)
+    out = Canvas(cv.w, cv.h - cut)
+    out.px = cv.px[cut * cv.w:]
+    # the strip's centre stays where it was: half the old height above the bottom
+    return out, (0.5, 0.5 * cv.h / out.h)
+
+
 def periodic(x, terms, phase_seed):
     rng = random.Random(phase_seed)
     v = 0.0
@@ -3356,7 +3373,7 @@ def build_backgrounds():
     for name, fn in (("bg_sky", bg_sky), ("bg_mountains", bg_mountains), ("bg_hills", bg_hills),
                      ("bg_foliage", bg_foliage), ("bg_cave", bg_cave)):
         sh = Sheet(name, max_width=BW, pad=0)   # a lone frame: no padding, wraps cleanly
-        sh.add(name, fn(), (0.5, 0.5))
+        sh.add(name, *strip_without_clear_top(fn()))
         out.append(sh)
     return out
 
@@ -4458,10 +4475,12 @@ def build_chapter_backgrounds():
                           ("bg_peaks", (("bg_peaks", bg_peaks),)),
                           ("bg_temple", (("bg_temple", bg_temple),)),
                           ("bg_castle", (("bg_castle_sky", bg_castle_sky), ("bg_castle_keep", bg_castle_keep)))):
-        # one frame per row, no padding: each strip wraps cleanly
+        # one frame per row, no padding: each strip wraps cleanly. A strip below another
+        # keeps one clear row on top, so a renderer that samples at a frame's edge never
+        # picks up the bottom row of the strip above it.
         sh = Sheet(sheet, max_width=BW, pad=0)
-        for name, fn in frames:
-            sh.add(name, fn(), (0.5, 0.5))
+        for k, (name, fn) in enumerate(frames):
+            sh.add(name, *strip_without_clear_top(fn(), keep=1 if k else 0))
         out.append(sh)
     return out
 

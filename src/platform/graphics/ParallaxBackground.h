@@ -4,11 +4,12 @@
 // is moved by the game's parallax component, which moves the entity. Vertically the
 // strip's bottom sits at y = entity y + camera y * verticalFactor (with 1, the entity's
 // y is measured from the view's centre, so a short strip never leaves a gap when the
-// camera climbs). Draws in the renderer's sorting layer; put it in "Background" or
-// "Far Background" to draw it behind the world. A sky strip can fill a tall view:
-// `fillAbove` repeats the strip's top band of that many art pixels up to the view's
-// top, so a window taller than the strip shows more of the sky's upper part instead of
-// the camera's plain colour.
+// camera climbs). Only the bottom edge places the strip (not the frame's pivot), so its
+// art may leave out the clear rows above the picture. Draws in the renderer's sorting
+// layer; put it in "Background" or "Far Background" to draw it behind the world. A sky
+// strip can fill a tall view: `fillAbove` repeats the strip's top band of that many art
+// pixels up to the view's top, so a window taller than the strip shows more of the sky's
+// upper part instead of the camera's plain colour.
 
 #include "platform/core/Math.h"
 #include "platform/graphics/Renderer.h"
