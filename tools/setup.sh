@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config
-          libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+          libsdl2-dev libsdl2-image-dev libfreetype-dev libsdl2-mixer-dev
           libbox2d-dev nlohmann-json3-dev zlib1g-dev libzstd-dev libdeflate-dev libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core xvfb xauth)
 missing=()

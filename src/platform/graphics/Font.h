@@ -4,9 +4,10 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
-typedef struct _TTF_Font TTF_Font;
+struct SDL_Surface;
+struct FT_FaceRec_;
 
 namespace kb {
 
@@ -14,17 +15,31 @@ class Engine;
 
 class Font {
  public:
+  Font();
   ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
   /// Reads the font file; nullptr with `error` when it is missing or not a font.
   static std::shared_ptr<Font> LoadAsset(Engine& engine, const std::string& contentPath, std::string& error);
 
   std::string path;
-  /// Platform-internal: the font at a pixel size (1..512), opened on first use.
-  TTF_Font* AtSize(int pixels);
+
+  /// Platform-internal: the font at a pixel size (1..512), opened on first use; nullptr
+  /// when it cannot be.
+  struct Face;
+  Face* AtSize(int pixels);
+  /// Platform-internal: the size in pixels of a line of UTF-8 text at `pixels`: its width
+  /// and the font's line height. False when the font cannot be opened at that size.
+  bool Measure(int pixels, std::string_view text, int& w, int& h);
+  /// Platform-internal: the line drawn white on a new ARGB surface, its coverage in the
+  /// alpha channel (the caller frees it); nullptr for a failure.
+  SDL_Surface* RenderLine(int pixels, std::string_view text);
 
  private:
   std::string file_;  // the font file, read as glyphs are drawn
-  std::map<int, TTF_Font*> sizes_;
+  FT_FaceRec_* face_ = nullptr;  // opened once; each size is a scale of it
+  std::string openError_;        // why the font could not be opened
+  std::map<int, std::unique_ptr<Face>> sizes_;
 };
 
 }  // namespace kb

@@ -1,7 +1,5 @@
 #include "platform/graphics/internal/TextCache.h"
 
-#include <SDL2/SDL_ttf.h>
-
 #include "platform/graphics/Font.h"
 
 namespace kb {
@@ -29,15 +27,12 @@ const TextCache::Line* TextCache::Get(SDL_Renderer* renderer, Font& font, int pi
   }
   Line line;
   line.lastUse = frame_;
-  if (TTF_Font* f = font.AtSize(pixels)) {
-    buffer_.assign(text);
-    if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, buffer_.c_str(), SDL_Color{255, 255, 255, 255})) {
-      line.texture = SDL_CreateTextureFromSurface(renderer, s);
-      line.w = s->w;
-      line.h = s->h;
-      SDL_FreeSurface(s);
-      if (line.texture) SDL_SetTextureBlendMode(line.texture, SDL_BLENDMODE_BLEND);
-    }
+  if (SDL_Surface* s = font.RenderLine(pixels, text)) {
+    line.texture = SDL_CreateTextureFromSurface(renderer, s);
+    line.w = s->w;
+    line.h = s->h;
+    SDL_FreeSurface(s);
+    if (line.texture) SDL_SetTextureBlendMode(line.texture, SDL_BLENDMODE_BLEND);
   }
   auto [pos, inserted] = lines_.emplace(key_, line);
   (void)inserted;
@@ -45,11 +40,7 @@ const TextCache::Line* TextCache::Get(SDL_Renderer* renderer, Font& font, int pi
 }
 
 bool TextCache::Measure(Font& font, int pixels, std::string_view text, int& w, int& h) {
-  w = h = 0;
-  TTF_Font* f = font.AtSize(pixels);
-  if (!f) return false;
-  const std::string s(text);
-  return TTF_SizeUTF8(f, s.c_str(), &w, &h) == 0;
+  return font.Measure(pixels, text, w, h);
 }
 
 void TextCache::Tick(std::uint64_t maxAge) {

@@ -34,7 +34,6 @@ class TextCache {
  private:
   std::unordered_map<std::string, Line> lines_;
   std::string key_;
-  std::string buffer_;
   std::uint64_t frame_ = 0;
 };
 
