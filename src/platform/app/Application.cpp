@@ -4,7 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <iostream>
+#include <cstdio>
 #include <thread>
 
 #include "platform/app/ContentCheck.h"
@@ -21,6 +21,13 @@ namespace kb {
 namespace fs = std::filesystem;
 
 namespace {
+
+// A line for the terminal, written through C's streams: the C++ ones would set up the
+// C++ library's locales at start for the few lines of an error or of --help.
+void PrintLine(std::FILE* to, const std::string& text) {
+  std::fputs(text.c_str(), to);
+  std::fputc('\n', to);
+}
 
 std::string DefaultDataDir() {
   char* pref = SDL_GetPrefPath("Kagebana", "kagebana");
@@ -88,36 +95,36 @@ int RunApplication(int argc, char** argv, const std::string& defaultContentDir) 
   std::string error;
   auto parsed = ParseOptions(args, error);
   if (!parsed) {
-    std::cerr << "kagebana: " << error << "\n";
+    PrintLine(stderr, "kagebana: " + error);
     return 2;
   }
   Options options = *parsed;
   if (options.help) {
-    std::cout << UsageText();
+    std::fputs(UsageText().c_str(), stdout);
     return 0;
   }
   std::error_code ec;
   // Files that cannot work are refused now, in one line, before anything starts.
   if (!options.inputFile.empty()) {
     if (fs::is_directory(options.inputFile, ec)) {
-      std::cerr << "kagebana: --input names a folder, not an input file: " << options.inputFile << "\n";
+      PrintLine(stderr, "kagebana: --input names a folder, not an input file: " + options.inputFile);
       return 2;
     }
     if (!fs::exists(options.inputFile, ec)) {
-      std::cerr << "kagebana: --input names no file: " << options.inputFile << "\n";
+      PrintLine(stderr, "kagebana: --input names no file: " + options.inputFile);
       return 2;
     }
   }
   for (const std::string* out : {&options.recordFile, &options.screenshotFile}) {
     if (!out->empty() && fs::is_directory(*out, ec)) {
-      std::cerr << "kagebana: " << (out == &options.recordFile ? "--record" : "--screenshot")
-                << " names a folder, not a file: " << *out << "\n";
+      PrintLine(stderr, std::string("kagebana: ") + (out == &options.recordFile ? "--record" : "--screenshot") +
+                            " names a folder, not a file: " + *out);
       return 2;
     }
   }
   const std::string contentDir = options.contentDir.empty() ? FindContentDir(defaultContentDir) : options.contentDir;
   if (!fs::is_regular_file(fs::path(contentDir) / "project.json", ec)) {
-    std::cerr << "kagebana: no game content in " << contentDir << " (project.json is missing)\n";
+    PrintLine(stderr, "kagebana: no game content in " + contentDir + " (project.json is missing)");
     return 2;
   }
 
@@ -126,10 +133,9 @@ int RunApplication(int argc, char** argv, const std::string& defaultContentDir) 
     std::vector<std::string> problems;
     const bool clean = CheckContent(contentDir, problems);
     Log::SetStderr(true);
-    for (const std::string& p : problems) std::cout << p << "\n";
-    std::cout << (clean ? "content check passed: " + contentDir
-                        : "content check failed: " + std::to_string(problems.size()) + " problem(s)")
-              << "\n";
+    for (const std::string& p : problems) PrintLine(stdout, p);
+    PrintLine(stdout, clean ? "content check passed: " + contentDir
+                            : "content check failed: " + std::to_string(problems.size()) + " problem(s)");
     return clean ? 0 : 1;
   }
 
@@ -165,13 +171,13 @@ int RunApplication(int argc, char** argv, const std::string& defaultContentDir) 
                                          : engine.project().startScene)
                                   : options.scene;
     if (engine.project().SceneIndex(scene) < 0) {
-      std::cerr << "kagebana: there is no scene named \"" << scene << "\"\n";
+      PrintLine(stderr, "kagebana: there is no scene named \"" + scene + "\"");
       return 2;
     }
     // The first scene's files are parsed on another thread while the window opens.
     engine.assets().ReadAhead({engine.project().scenes[static_cast<size_t>(engine.project().SceneIndex(scene))].file});
     if (!InstallServices(engine, options)) {
-      std::cerr << "kagebana: cannot open the game window (see the log)\n";
+      PrintLine(stderr, "kagebana: cannot open the game window (see the log)");
       return 1;
     }
     if (engine.input) {

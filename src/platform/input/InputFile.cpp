@@ -287,34 +287,38 @@ std::vector<TimedInputEvent> ParseInputFile(std::string_view text, const std::st
 bool InputRecorder::Open(const std::string& path, const std::string& headerComment) {
   Close();
   failed_ = false;
-  out_.open(path, std::ios::out | std::ios::trunc);
-  if (!out_) return false;
+  out_ = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc);
+  if (!*out_) {
+    out_.reset();
+    return false;
+  }
   path_ = path;
-  out_ << "# " << headerComment << "\n";
-  out_.flush();
-  return static_cast<bool>(out_);
+  *out_ << "# " << headerComment << "\n";
+  out_->flush();
+  return static_cast<bool>(*out_);
 }
 
 void InputRecorder::Write(std::uint64_t frame, const InputEvent& event) {
-  if (!out_.is_open() || !IsRecordedEvent(event.type)) return;
-  out_ << frame << ' ' << FormatInputEvent(event) << '\n';
+  if (!IsOpen() || !IsRecordedEvent(event.type)) return;
+  *out_ << frame << ' ' << FormatInputEvent(event) << '\n';
   dirty_ = true;
 }
 
 void InputRecorder::Flush() {
-  if (dirty_ && out_.is_open()) {
-    out_.flush();
-    if (!out_) failed_ = true;
+  if (dirty_ && IsOpen()) {
+    out_->flush();
+    if (!*out_) failed_ = true;
   }
   dirty_ = false;
 }
 
 void InputRecorder::Close() {
-  if (out_.is_open()) {
-    out_.flush();
-    if (!out_) failed_ = true;
-    out_.close();
+  if (IsOpen()) {
+    out_->flush();
+    if (!*out_) failed_ = true;
+    out_->close();
   }
+  out_.reset();
   dirty_ = false;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,7 @@ class InputRecorder {
  public:
   /// Opens (truncates) `path` and writes a header comment. False when it cannot.
   bool Open(const std::string& path, const std::string& headerComment);
-  bool IsOpen() const { return out_.is_open(); }
+  bool IsOpen() const { return out_ && out_->is_open(); }
   /// Appends one line; only recorded kinds are written.
   void Write(std::uint64_t frame, const InputEvent& event);
   /// Pushes what was written to the disk (once a frame, so a crash keeps the run).
@@ -54,7 +55,9 @@ class InputRecorder {
   bool Failed() const { return failed_; }
 
  private:
-  std::ofstream out_;
+  // Made when a recording starts: a stream sets up the C++ library's locales, which a
+  // run that records nothing does not need.
+  std::unique_ptr<std::ofstream> out_;
   std::string path_;
   bool dirty_ = false;
   bool failed_ = false;
