@@ -2,6 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
@@ -89,6 +93,14 @@ void PumpEvents(Engine& engine, const std::vector<SdlEventListener*>& listeners)
 }  // namespace
 
 int RunApplication(int argc, char** argv, const std::string& defaultContentDir) {
+#ifdef __GLIBC__
+  // One heap for every thread: what the reading-ahead and sound threads allocate is freed
+  // into the heap the game allocates from next, instead of staying in a heap of their own.
+  // And large blocks (decoded images, their copies) come straight from the system and
+  // go back to it when freed; steady frames allocate nothing, so this costs no frame time.
+  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   // A class name taken twice would make scenes load either class: refuse to start.
   if (!TypeRegistry::Get().CheckNames()) return 70;
   std::vector<std::string> args(argv + 1, argv + argc);
