@@ -78,8 +78,15 @@ Graphics::~Graphics() {
   overlay_->textCache().Reset();
   for (SheetTexture& t : textures_) {
     if (auto sheet = t.sheet.lock()) {
-      sheet->texture = nullptr;
-      sheet->textureOwner = nullptr;
+      if (sheet->texture == t.texture) {
+        sheet->texture = nullptr;
+        sheet->textureOwner = nullptr;
+      }
+      if (sheet->packedTexture == t.texture) {
+        sheet->packedTexture = nullptr;
+        sheet->packed.clear();
+      }
+      if (sheet->packedOwner == this) sheet->packedOwner = nullptr;
     }
     SDL_DestroyTexture(t.texture);
     for (auto& [rect, kinds] : t.variants)
@@ -280,6 +287,7 @@ SDL_Texture* Graphics::TextureVariant(SDL_Texture* texture, const CopyKind& kind
   if (!tex && !frame.failed[which]) {
     frame.failed[which] = true;  // tried once; a failure is not tried again every frame
     tex = CopyOfTexels(texture, src, kind.flipX, kind.flipY);
+    if (!tex && t.packed) return nullptr;  // its texels lie elsewhere in the sheet's image
     if (!tex) {
       // A texture whose texels cannot be read: the frame from the sheet's image.
       auto sheet = t.sheet.lock();

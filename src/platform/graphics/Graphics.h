@@ -25,7 +25,8 @@
 // The service is spread over a few files, one purpose each: Graphics.cpp (registries,
 // textures, the frame), GraphicsSetup.cpp (window and renderer), GraphicsView.cpp (the
 // view, laid out by ViewLayout), WorldUpscale.cpp (the world scaled into the window),
-// PrescaledCopy.cpp (scaled copies made once),
+// PrescaledCopy.cpp (scaled copies made once), FramePacking.cpp (sheets kept as their
+// frames' visible boxes),
 // FullscreenKeys.cpp, Screenshot.cpp, and the helpers LightPass, VisibilityTracker and
 // VsyncProbe.
 //
@@ -152,6 +153,18 @@ class Graphics : public EngineService, public SdlEventListener {
   const std::vector<Renderer*>& renderers() const { return renderers_; }
   /// The texture of a sheet on this renderer, made on first use.
   SDL_Texture* TextureOf(const std::shared_ptr<SpriteSheet>& sheet);
+  /// Where frame `index` of `sheet` is drawn from as a sprite: a texture, the texels of
+  /// it, and how many texels of the frame are left out (clear) at its left and top. On
+  /// SDL's software renderer a sheet of frames first drawn as sprites keeps only each
+  /// frame's visible box, packed (see FramePacking.h); else it is the sheet's texture and
+  /// the frame whole. False when the sheet has no texture.
+  struct FrameTexels {
+    SDL_Texture* texture = nullptr;
+    int x = 0, y = 0, w = 0, h = 0;  ///< texels of `texture` (w, h 0: nothing shows)
+    int left = 0, top = 0;           ///< texels of the frame left out
+    int textureWidth = 0, textureHeight = 0;
+  };
+  bool SpriteTexels(const std::shared_ptr<SpriteSheet>& sheet, int index, FrameTexels& out);
   /// How a copy of a sheet's texture is made, for TextureVariant.
   struct CopyKind {
     bool flipX = false, flipY = false;
@@ -210,6 +223,10 @@ class Graphics : public EngineService, public SdlEventListener {
   /// The pixel format of the world target: the window's (a copy between the two is then
   /// a plain copy of rows).
   std::uint32_t WorldFormat() const;
+  // FramePacking.cpp
+  /// Packs the visible boxes of the sheet's frames into a texture of their own where that
+  /// saves memory (tried once).
+  void PackSheet(const std::shared_ptr<SpriteSheet>& sheet);
   // PrescaledCopy.cpp
   SDL_Texture* MakePrescaled(SDL_Texture* texture, bool flipX, bool flipY, bool translucent, const SDL_Rect& src,
                              int w, int h);
@@ -267,6 +284,7 @@ class Graphics : public EngineService, public SdlEventListener {
       bool failed[32] = {};
     };
     std::unordered_map<std::uint64_t, FrameVariants> variants;
+    bool packed = false;  // the frames' visible boxes packed: not laid out as the sheet's image
     // Source rectangles of copies, split by opacity, found by their packed rectangle.
     std::vector<std::vector<OpacityPart>> splits;
     std::unordered_map<std::uint64_t, std::uint32_t> splitIndex;

@@ -184,8 +184,9 @@ void RenderContext::Sprite(const SpriteRef& sprite, Vec2 position, float degrees
                            bool flipY, int layer, int order, std::uint32_t creation, QuadBlend blend) {
   const SpriteFrame* f = sprite.Frame();
   if (!f) return;
-  SDL_Texture* tex = TextureOf(sprite.sheet);
-  if (!tex) return;
+  Graphics::FrameTexels t;
+  if (!graphics_.SpriteTexels(sprite.sheet, sprite.frame, t)) return;
+  if (t.w <= 0 || t.h <= 0) return;  // clear all through
   const float ppu = sprite.sheet->pixelsPerUnit;
   // A negative scale mirrors around the pivot, like a flip.
   if (scale.x < 0.0f) {
@@ -199,7 +200,11 @@ void RenderContext::Sprite(const SpriteRef& sprite, Vec2 position, float degrees
   const float w = f->w / ppu * scale.x, h = f->h / ppu * scale.y;
   const float px = (flipX ? 1.0f - f->pivot.x : f->pivot.x) * w;
   const float py = (flipY ? 1.0f - f->pivot.y : f->pivot.y) * h;
-  // Corners relative to the pivot: top-left, top-right, bottom-right, bottom-left.
+  // The texels drawn may be a box inside the frame (its clear margins left out): where
+  // that box lies in the frame as drawn, mirrored or not, counted in texels from the
+  // frame's left and top.
+  const int boxLeft = flipX ? f->w - (t.left + t.w) : t.left;
+  const int boxTop = flipY ? f->h - (t.top + t.h) : t.top;
   const SDL_Color c = ToSdl(color);
   const bool rotated = std::fabs(degrees) > 1e-4f;
   SDL_FPoint origin = ToWindow(position);
@@ -210,19 +215,27 @@ void RenderContext::Sprite(const SpriteRef& sprite, Vec2 position, float degrees
     origin = {std::round(origin.x), std::round(origin.y)};
     const float left = std::round(origin.x - px * k), right = std::round(origin.x + (w - px) * k);
     const float top = std::round(origin.y - (h - py) * k), bottom = std::round(origin.y + py * k);
-    const SDL_Rect src{f->x, f->y, f->w, f->h};
-    const SDL_Rect dst{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-                       static_cast<int>(bottom - top)};
-    queue_.AddPlain(tex, sprite.sheet->imageWidth, sprite.sheet->imageHeight, src, dst, c, flipX, flipY, layer, order,
-                    creation, blend);
+    // Pixels of the box: a whole frame's pixels per texel (whole at whole scales).
+    const float kx = (right - left) / static_cast<float>(f->w), ky = (bottom - top) / static_cast<float>(f->h);
+    const float boxL = left + std::round(static_cast<float>(boxLeft) * kx);
+    const float boxR = left + std::round(static_cast<float>(boxLeft + t.w) * kx);
+    const float boxT = top + std::round(static_cast<float>(boxTop) * ky);
+    const float boxB = top + std::round(static_cast<float>(boxTop + t.h) * ky);
+    const SDL_Rect src{t.x, t.y, t.w, t.h};
+    const SDL_Rect dst{static_cast<int>(boxL), static_cast<int>(boxT), static_cast<int>(boxR - boxL),
+                       static_cast<int>(boxB - boxT)};
+    queue_.AddPlain(t.texture, t.textureWidth, t.textureHeight, src, dst, c, flipX, flipY, layer, order, creation,
+                    blend);
     return;
   }
-  // Corners relative to the pivot: top-left, top-right, bottom-right, bottom-left.
-  const Vec2 local[4] = {{-px, h - py}, {w - px, h - py}, {w - px, -py}, {-px, -py}};
-  const float iw = 1.0f / static_cast<float>(sprite.sheet->imageWidth), ih = 1.0f / static_cast<float>(sprite.sheet->imageHeight);
+  // Corners of the box relative to the pivot: top-left, top-right, bottom-right, bottom-left.
+  const float tw = w / static_cast<float>(f->w), th = h / static_cast<float>(f->h);  // a texel, in units
+  const float l = -px + static_cast<float>(boxLeft) * tw, r = l + static_cast<float>(t.w) * tw;
+  const float up = h - py - static_cast<float>(boxTop) * th, down = up - static_cast<float>(t.h) * th;
+  const Vec2 local[4] = {{l, up}, {r, up}, {r, down}, {l, down}};
+  const float iw = 1.0f / static_cast<float>(t.textureWidth), ih = 1.0f / static_cast<float>(t.textureHeight);
   const float inset = RenderQueue::kGeometryTexelInset;
-  float u0 = (f->x + inset) * iw, u1 = (f->x + f->w - inset) * iw, v0 = (f->y + inset) * ih,
-        v1 = (f->y + f->h - inset) * ih;
+  float u0 = (t.x + inset) * iw, u1 = (t.x + t.w - inset) * iw, v0 = (t.y + inset) * ih, v1 = (t.y + t.h - inset) * ih;
   if (flipX) std::swap(u0, u1);
   if (flipY) std::swap(v0, v1);
   const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
@@ -233,7 +246,7 @@ void RenderContext::Sprite(const SpriteRef& sprite, Vec2 position, float degrees
     v[i].color = c;
     v[i].tex_coord = uv[i];
   }
-  queue_.Add(tex, v, layer, order, creation, blend);
+  queue_.Add(t.texture, v, layer, order, creation, blend);
 }
 
 void RenderContext::Region(SDL_Texture* texture, float texW, float texH, float u0, float v0, float u1, float v1,

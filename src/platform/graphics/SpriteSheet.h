@@ -73,6 +73,16 @@ class SpriteSheet {
   SDL_Texture* texture = nullptr;
   /// Which graphics service made `texture` (textures belong to one renderer).
   const void* textureOwner = nullptr;
+  /// Platform-internal: where each frame's visible texels lie when the graphics service
+  /// keeps only those, packed into a texture of their own (see Graphics::SpriteTexels).
+  struct PackedPlace {
+    int x = 0, y = 0, w = 0, h = 0;  ///< texels of `packedTexture` (w, h 0: nothing shows)
+    int left = 0, top = 0;           ///< texels of the frame left out at its left and top
+  };
+  std::vector<PackedPlace> packed;
+  SDL_Texture* packedTexture = nullptr;
+  int packedWidth = 0, packedHeight = 0;
+  const void* packedOwner = nullptr;  ///< the graphics service that tried to pack it
 
  protected:
   bool OpenImage(Engine& engine, const std::string& imagePath, std::string& error);

@@ -113,7 +113,10 @@ TEST(ExactTexels, ASpriteFrameShowsEveryTexelOfItsSource) {
     renderer.color = {1.0f, 1.0f, 1.0f, c.alpha};
     stage.game.Step();
     SDL_Surface* shot = stage.Shot();
-    if (c.sprite == sky) {
+    if (c.sprite != sky) {
+      // The ninja's sheet is drawn only as sprites: from its frames' visible boxes, packed.
+      EXPECT_NE(sprite.sheet->packedTexture, nullptr);
+    } else {
       Uint32 format = 0;
       SDL_QueryTexture(stage.graphics->TextureOf(sprite.sheet), &format, nullptr, nullptr, nullptr);
       EXPECT_FALSE(SDL_ISPIXELFORMAT_ALPHA(format)) << SDL_GetPixelFormatName(format);

@@ -1,0 +1,124 @@
+// Sheets drawn as sprites keep only their frames' visible boxes, packed: the boxes lie
+// inside the packed image, apart from each other, and a sheet packed for its sprites and
+// later drawn another way (tiled) is drawn from its whole image then.
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/SpriteRenderer.h"
+#include "platform/graphics/SpriteSheet.h"
+#include "platform/graphics/internal/FramePacking.h"
+#include "support/TestGame.h"
+
+namespace kb {
+namespace {
+
+// Window pixels that are not the black background.
+int LitPixels(Graphics& graphics) {
+  graphics.Render();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(graphics.sdlRenderer(), &w, &h);
+  std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+  SDL_RenderReadPixels(graphics.sdlRenderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+  int lit = 0;
+  for (std::uint32_t p : pixels) lit += (p & 0xFFFFFF) != 0 ? 1 : 0;
+  return lit;
+}
+
+TEST(FramePacking, BoxesLieInsideTheImageApartFromEachOther) {
+  struct Case {
+    const char* what;
+    int width;
+    std::vector<PackedBox> boxes;
+  };
+  const Case cases[] = {
+      {"one box", 64, {{10, 12}}},
+      {"a row that overflows into a second", 40, {{15, 10}, {15, 8}, {15, 9}, {5, 3}}},
+      {"a box wider than the image widens it", 16, {{30, 4}, {4, 4}}},
+      {"clear frames take no room", 32, {{0, 0}, {8, 8}, {0, 0}}},
+      {"many boxes of mixed sizes", 100, {{48, 48}, {7, 30}, {48, 20}, {1, 1}, {33, 47}, {12, 12}, {60, 5}, {2, 40}}},
+  };
+  constexpr int gap = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<PackedBox> boxes = c.boxes;
+    int width = c.width;
+    const int height = PackBoxes(boxes, width, gap);
+    EXPECT_GE(width, c.width);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const PackedBox& a = boxes[i];
+      if (a.w == 0) continue;
+      EXPECT_GE(a.x, gap);
+      EXPECT_GE(a.y, gap);
+      EXPECT_LE(a.x + a.w + gap, width) << "box " << i;
+      EXPECT_LE(a.y + a.h + gap, height) << "box " << i;
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const PackedBox& b = boxes[j];
+        if (b.w == 0) continue;
+        const bool apart = a.x + a.w + gap <= b.x || b.x + b.w + gap <= a.x || a.y + a.h + gap <= b.y ||
+                           b.y + b.h + gap <= a.y;
+        EXPECT_TRUE(apart) << "boxes " << i << " and " << j;
+      }
+    }
+  }
+  std::vector<PackedBox> none{{0, 0}};
+  int width = 8;
+  EXPECT_EQ(PackBoxes(none, width, gap), 0);
+}
+
+TEST(FramePacking, TheVisibleBoxIsTheSmallestAroundEveryTexelThatShows) {
+  std::vector<std::uint8_t> texels(8 * 6 * 4, 0);
+  auto show = [&](int x, int y) { texels[static_cast<size_t>((y * 8 + x) * 4 + 3)] = 1; };
+  int x0, y0, w, h;
+  VisibleBox(texels.data(), 8 * 4, 8, 6, x0, y0, w, h);
+  EXPECT_EQ(w, 0) << "clear all through";
+  show(2, 1);
+  show(5, 4);
+  VisibleBox(texels.data(), 8 * 4, 8, 6, x0, y0, w, h);
+  EXPECT_EQ(x0, 2);
+  EXPECT_EQ(y0, 1);
+  EXPECT_EQ(w, 4);
+  EXPECT_EQ(h, 4);
+}
+
+TEST(FramePacking, ASheetOfSpritesKeepsItsBoxesAndATiledDrawStillShowsTheWholeFrame) {
+  test::TestGame game{test::TestGameOptions{.services = false}};
+  GraphicsOptions options;
+  options.width = 640;
+  options.height = 360;
+  auto& graphics = static_cast<Graphics&>(game->AddService(std::make_unique<Graphics>(game.engine(), options)));
+  game->CreateEntity("Cam").AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+  SpriteRef sprite;
+  std::string error;
+  ASSERT_TRUE(SpriteRef::Parse(game.engine(), "sprites/ninja.json#idle_0", sprite, error)) << error;
+  Entity& ninja = game->CreateEntity("Ninja");
+  ninja.AddComponent<SpriteRenderer>().sprite = sprite;
+  game.Step();
+  const int one = LitPixels(graphics);
+  ASSERT_GT(one, 100);
+  const SpriteSheet& sheet = *sprite.sheet;
+  ASSERT_NE(sheet.packedTexture, nullptr);
+  EXPECT_EQ(sheet.texture, nullptr) << "no whole texture for a sheet drawn only as sprites";
+  EXPECT_LE(sheet.packedWidth * sheet.packedHeight * 4, sheet.imageWidth * sheet.imageHeight * 3);
+  // The same frame tiled three times across, above: the sheet's whole texture is made for
+  // it, and each copy shows the frame as the sprite does.
+  Entity& row = game->CreateEntity("Row");
+  row.SetLocalPosition({0.0f, 3.0f});
+  auto& tiled = row.AddComponent<SpriteRenderer>();
+  tiled.sprite = sprite;
+  tiled.drawMode = SpriteDrawMode::Tiled;
+  tiled.size = {3.0f * sprite.WorldSize().x, sprite.WorldSize().y};
+  game.Step();
+  EXPECT_EQ(LitPixels(graphics), 4 * one);
+  EXPECT_NE(sheet.texture, nullptr);
+}
+
+}  // namespace
+}  // namespace kb
