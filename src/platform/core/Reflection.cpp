@@ -42,6 +42,8 @@ void TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
                           "' (each KB_REFLECT name must be unique; rename one of them)");
     return;
   }
+  byName_.emplace(info->name, info.get());
+  byType_.emplace(info->type, info.get());
   types_.push_back(std::move(info));
 }
 
@@ -51,15 +53,13 @@ bool TypeRegistry::CheckNames() const {
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
-  for (const auto& t : types_)
-    if (t->name == name) return t.get();
-  return nullptr;
+  const auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
 }
 
 const TypeInfo* TypeRegistry::Find(std::type_index type) const {
-  for (const auto& t : types_)
-    if (t->type == type) return t.get();
-  return nullptr;
+  const auto it = byType_.find(type);
+  return it == byType_.end() ? nullptr : it->second;
 }
 
 namespace {

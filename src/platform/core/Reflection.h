@@ -21,6 +21,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -86,6 +87,10 @@ class TypeRegistry {
 
  private:
   std::vector<std::unique_ptr<TypeInfo>> types_;
+  // Every loaded component and every field's base class is looked up here: by hash, not
+  // by a walk over every class.
+  std::unordered_map<std::string_view, const TypeInfo*> byName_;  // views of the infos' names
+  std::unordered_map<std::type_index, const TypeInfo*> byType_;
   std::vector<std::string> duplicates_;
 };
 
