@@ -18,6 +18,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
+#include "platform/graphics/Font.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/input/InputSystem.h"
 
@@ -186,8 +187,10 @@ int RunApplication(int argc, char** argv, const std::string& defaultContentDir) 
       PrintLine(stderr, "kagebana: there is no scene named \"" + scene + "\"");
       return 2;
     }
-    // The first scene's files are parsed on another thread while the window opens.
-    engine.assets().ReadAhead({engine.project().scenes[static_cast<size_t>(engine.project().SceneIndex(scene))].file});
+    // The font renderer is loaded and the first scene's files are parsed on another thread
+    // while the window opens.
+    engine.assets().ReadAhead({engine.project().scenes[static_cast<size_t>(engine.project().SceneIndex(scene))].file},
+                              [] { Font::StartRenderer(); });
     if (!InstallServices(engine, options)) {
       PrintLine(stderr, "kagebana: cannot open the game window (see the log)");
       return 1;

@@ -15,12 +15,12 @@ Assets::Assets(Engine& engine, std::string contentDir) : engine_(engine), conten
 
 Assets::~Assets() = default;
 
-void Assets::ReadAhead(std::vector<std::string> contentPaths) {
+void Assets::ReadAhead(std::vector<std::string> contentPaths, std::function<void()> before) {
   EndReadAhead();
   // Resolve reads only the content folder's name, which never changes: safe from the
   // reading thread.
   readAhead_ = std::make_unique<JsonPrefetch>([this](const std::string& p) { return Resolve(p); },
-                                              std::move(contentPaths));
+                                              std::move(contentPaths), std::move(before));
 }
 
 void Assets::EndReadAhead() {

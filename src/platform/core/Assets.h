@@ -8,6 +8,7 @@
 //                                       std::string& error);
 // which returns nullptr and sets `error` when the file is missing or broken.
 
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <memory>
@@ -42,8 +43,9 @@ class Assets {
   bool Exists(std::string_view contentPath) const;
 
   /// Starts reading `contentPaths` and the content JSON files they name on a thread of
-  /// their own (JsonPrefetch.h); ReadJson and TakeReadAhead then hand over what it read.
-  void ReadAhead(std::vector<std::string> contentPaths);
+  /// their own (JsonPrefetch.h), after running `before` there when given; ReadJson and
+  /// TakeReadAhead then hand over what it read.
+  void ReadAhead(std::vector<std::string> contentPaths, std::function<void()> before = {});
   /// Ends the reading ahead and frees what nobody asked for.
   void EndReadAhead();
   /// The parsed document of a content JSON file read ahead, moved into `out`; false when

@@ -6,7 +6,8 @@
 
 namespace kb {
 
-JsonPrefetch::JsonPrefetch(Resolver resolve, std::vector<std::string> first) : resolve_(std::move(resolve)) {
+JsonPrefetch::JsonPrefetch(Resolver resolve, std::vector<std::string> first, std::function<void()> before)
+    : resolve_(std::move(resolve)), before_(std::move(before)) {
   for (std::string& path : first)
     if (seen_.insert(path).second) queue_.push_back(std::move(path));
   thread_ = std::thread([this] { Run(); });
@@ -60,6 +61,7 @@ void JsonPrefetch::NamedFiles(const nlohmann::json& doc, std::vector<std::string
 }
 
 void JsonPrefetch::Run() {
+  if (before_) before_();
   std::string path, text, error;
   std::vector<std::string> named;
   while (true) {

@@ -34,8 +34,9 @@ class JsonPrefetch {
   /// the thread busy for long).
   static constexpr std::size_t kMaxFiles = 512;
 
-  /// Starts reading `first` (content paths) on a thread of its own.
-  JsonPrefetch(Resolver resolve, std::vector<std::string> first);
+  /// Starts reading `first` (content paths) on a thread of its own, after running
+  /// `before` there when given (other start-up work that needs no main thread).
+  JsonPrefetch(Resolver resolve, std::vector<std::string> first, std::function<void()> before = {});
   ~JsonPrefetch();
   JsonPrefetch(const JsonPrefetch&) = delete;
   JsonPrefetch& operator=(const JsonPrefetch&) = delete;
@@ -58,6 +59,7 @@ class JsonPrefetch {
   void Run();
 
   Resolver resolve_;
+  std::function<void()> before_;
   std::mutex mutex_;
   std::condition_variable done_;
   std::vector<std::string> queue_;      // content paths still to read, in order

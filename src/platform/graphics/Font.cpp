@@ -1,9 +1,6 @@
 #include "platform/graphics/Font.h"
 
 #include <SDL2/SDL.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_SIZES_H
 
 #include <algorithm>
 #include <cstdint>
@@ -12,23 +9,30 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/graphics/internal/FreeTypeLibrary.h"
 
 namespace kb {
 
 namespace {
 
 // One FreeType library for every font of the run, made on first use and kept to the end
-// (fonts are opened and drawn on the main thread only).
-FT_Library FontLibrary() {
+// (fonts are opened and drawn on the main thread only). Null, with `why` set, when the
+// library cannot be loaded or started.
+FT_Library FontLibrary(std::string* why = nullptr) {
+  static std::string failure;
   static FT_Library library = [] {
+    if (!freetype::Load(failure)) return FT_Library{};
     FT_Library made = nullptr;
-    return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+    if (freetype::Get().Init_FreeType(&made) == 0) return made;
+    failure = "FreeType does not start";
+    return FT_Library{};
   }();
+  if (!library && why) *why = failure;
   return library;
 }
 
 std::string FontErrorText(FT_Error code) {
-  const char* text = FT_Error_String(code);
+  const char* text = freetype::Get().ErrorString ? freetype::Get().ErrorString(code) : nullptr;
   return text ? std::string(text) : "FreeType error " + std::to_string(code);
 }
 
@@ -83,13 +87,13 @@ struct Font::Face {
   std::unordered_map<FT_UInt, Glyph> glyphs;
 
   ~Face() {
-    if (size) FT_Done_Size(size);
+    if (size) freetype::Get().Done_Size(size);
   }
 
   const Glyph& GlyphOf(FT_UInt index) {
     if (auto it = glyphs.find(index); it != glyphs.end()) return it->second;
     Glyph& g = glyphs[index];  // a glyph that cannot be drawn stays empty, and is not tried again
-    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) return g;
+    if (freetype::Get().Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) return g;
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
     g.advance = slot->advance.x;
@@ -115,7 +119,7 @@ struct Font::Face {
   // from the pen's start; [x0, x1) is what the line covers, the pen's travel included.
   template <class Place>
   void Lay(std::string_view text, int& x0, int& x1, Place&& place) {
-    FT_Activate_Size(size);
+    freetype::Get().Activate_Size(size);
     const bool kerning = FT_HAS_KERNING(face);
     FT_Pos pen = 0;
     FT_UInt previous = 0;
@@ -123,9 +127,9 @@ struct Font::Face {
     for (size_t i = 0; i < text.size();) {
       const std::uint32_t cp = NextCodePointOf(text, i);
       if (cp < 0x20 || cp == 0x7F) continue;  // control characters take no room
-      const FT_UInt index = FT_Get_Char_Index(face, cp);
+      const FT_UInt index = freetype::Get().Get_Char_Index(face, cp);
       FT_Vector kern{0, 0};
-      if (kerning && previous && index && FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &kern) == 0)
+      if (kerning && previous && index && freetype::Get().Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &kern) == 0)
         pen += kern.x;
       const Glyph& g = GlyphOf(index);
       if (g.w > 0) {
@@ -143,9 +147,11 @@ struct Font::Face {
 
 Font::Font() = default;
 
+void Font::StartRenderer() { FontLibrary(); }
+
 Font::~Font() {
   sizes_.clear();
-  if (face_) FT_Done_Face(face_);
+  if (face_) freetype::Get().Done_Face(face_);
 }
 
 std::shared_ptr<Font> Font::LoadAsset(Engine& engine, const std::string& contentPath, std::string& error) {
@@ -164,8 +170,8 @@ std::shared_ptr<Font> Font::LoadAsset(Engine& engine, const std::string& content
     error = file + ": the font file is empty";
     return nullptr;
   }
-  if (!FontLibrary()) {
-    error = "cannot start the font renderer";
+  if (std::string why; !FontLibrary(&why)) {
+    error = "cannot start the font renderer: " + why;
     return nullptr;
   }
   auto font = std::make_shared<Font>();
@@ -184,25 +190,25 @@ Font::Face* Font::AtSize(int pixels) {
   if (file_.empty() || !FontLibrary()) return nullptr;
   if (!face_) {
     if (!openError_.empty()) return nullptr;  // tried once
-    if (const FT_Error e = FT_New_Face(FontLibrary(), file_.c_str(), 0, &face_); e != 0) {
+    if (const FT_Error e = freetype::Get().New_Face(FontLibrary(), file_.c_str(), 0, &face_); e != 0) {
       face_ = nullptr;
       openError_ = FontErrorText(e);
       return nullptr;
     }
-    FT_Select_Charmap(face_, FT_ENCODING_UNICODE);
+    freetype::Get().Select_Charmap(face_, FT_ENCODING_UNICODE);
   }
   auto made = std::make_unique<Face>();
   made->face = face_;
-  if (FT_New_Size(face_, &made->size) != 0) {
+  if (freetype::Get().New_Size(face_, &made->size) != 0) {
     made->size = nullptr;
     return nullptr;
   }
-  FT_Activate_Size(made->size);
+  freetype::Get().Activate_Size(made->size);
   if (FT_IS_SCALABLE(face_)) {
-    if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixels)) != 0) return nullptr;
+    if (freetype::Get().Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixels)) != 0) return nullptr;
     const FT_Fixed scale = face_->size->metrics.y_scale;
-    made->ascent = CeilPixels(FT_MulFix(face_->ascender, scale));
-    made->height = CeilPixels(FT_MulFix(face_->ascender - face_->descender, scale));
+    made->ascent = CeilPixels(freetype::Get().MulFix(face_->ascender, scale));
+    made->height = CeilPixels(freetype::Get().MulFix(face_->ascender - face_->descender, scale));
   } else {
     // A font of drawn sizes only: the one nearest the asked size.
     if (face_->num_fixed_sizes <= 0) return nullptr;
@@ -210,7 +216,7 @@ Font::Face* Font::AtSize(int pixels) {
     for (int i = 1; i < face_->num_fixed_sizes; ++i)
       if (std::abs(face_->available_sizes[i].height - pixels) < std::abs(face_->available_sizes[best].height - pixels))
         best = i;
-    if (FT_Select_Size(face_, best) != 0) return nullptr;
+    if (freetype::Get().Select_Size(face_, best) != 0) return nullptr;
     made->ascent = CeilPixels(face_->size->metrics.ascender);
     made->height = CeilPixels(face_->size->metrics.ascender - face_->size->metrics.descender);
   }

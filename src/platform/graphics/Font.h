@@ -19,6 +19,9 @@ class Font {
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
+  /// Loads and starts the font renderer now, on any thread, so that the first font opened
+  /// does not wait for it (the start does this while the window opens).
+  static void StartRenderer();
   /// Reads the font file; nullptr with `error` when it is missing or not a font.
   static std::shared_ptr<Font> LoadAsset(Engine& engine, const std::string& contentPath, std::string& error);
 
