@@ -188,9 +188,13 @@ int RunApplication(int argc, char** argv, const std::string& defaultContentDir) 
       return 2;
     }
     // The font renderer is loaded and the first scene's files are parsed on another thread
-    // while the window opens.
+    // while the window opens. SDL frees a thread's error text only for threads it made
+    // itself, so the loading hands it back when done.
     engine.assets().ReadAhead({engine.project().scenes[static_cast<size_t>(engine.project().SceneIndex(scene))].file},
-                              [] { Font::StartRenderer(); });
+                              [] {
+                                Font::StartRenderer();
+                                SDL_TLSCleanup();
+                              });
     if (!InstallServices(engine, options)) {
       PrintLine(stderr, "kagebana: cannot open the game window (see the log)");
       return 1;
