@@ -89,11 +89,8 @@ TEST(FramePacking, TheVisibleBoxIsTheSmallestAroundEveryTexelThatShows) {
 }
 
 TEST(FramePacking, ASheetOfSpritesKeepsItsBoxesAndATiledDrawStillShowsTheWholeFrame) {
-  test::TestGame game{test::TestGameOptions{.services = false}};
-  GraphicsOptions options;
-  options.width = 640;
-  options.height = 360;
-  auto& graphics = static_cast<Graphics&>(game->AddService(std::make_unique<Graphics>(game.engine(), options)));
+  test::TestGame game(test::TestGameOptions{.width = 640, .height = 360});
+  Graphics& graphics = *game->graphics;
   game->CreateEntity("Cam").AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
   SpriteRef sprite;
   std::string error;
