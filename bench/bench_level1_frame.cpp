@@ -7,9 +7,11 @@
 // The raw side is what the engine asked of SDL in one steady frame: this program stands
 // in front of SDL's drawing calls (its own definitions of them come first at link time),
 // records the calls of one frame and replays them as a plain SDL program would issue
-// them. Where the engine reads the world back to scale it into the window itself, the
-// raw side scales it with SDL's copy, the way such a program would. Blocks of frames alternate between the two sides; the ratio of the totals is
-// printed at the end, and the engine should stay within 1.5x.
+// them. Where the engine scales the world into the window itself (drawn into the window's
+// corner and scaled up there, or read back from a target), the raw side draws it into a
+// target and scales it with SDL's copy, the way such a program would. Blocks of frames
+// alternate between the two sides; the ratio of the totals is printed at the end, and the
+// engine should stay within 1.5x.
 
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
@@ -33,7 +35,7 @@ namespace {
 // ---- the recording --------------------------------------------------------------------
 
 enum class Op { Target, Clip, NoClip, DrawColor, DrawBlend, Clear, Fill, FillF, Copy, CopyF, CopyExF, Geometry,
-                ColorMod, AlphaMod, Blend, ScaleUp };
+                ColorMod, AlphaMod, Blend, ScaleUp, ScaleUpInPlace };
 
 struct Call {
   Op op;
@@ -51,6 +53,9 @@ bool g_recording = false;
 SDL_Texture* g_target = nullptr;  // the target drawn into, as the engine set it
 // Where the engine scales the world into the window (the view's place in it).
 SDL_Rect g_picture{};
+// The raw side's own target for the world, where the engine draws the world into the
+// window's corner and scales it up there.
+SDL_Texture* g_rawWorld = nullptr;
 std::vector<Call> g_calls;
 std::vector<SDL_Vertex> g_vertices;
 std::vector<int> g_indices;
@@ -82,6 +87,14 @@ int SDL_RenderReadPixels(SDL_Renderer* renderer, const SDL_Rect* rect, Uint32 fo
   static auto real = Real<int (*)(SDL_Renderer*, const SDL_Rect*, Uint32, void*, int)>("SDL_RenderReadPixels");
   if (!rect || rect->y == 0) Record({.op = Op::ScaleUp, .texture = g_target});
   return real(renderer, rect, format, pixels, pitch);
+}
+// The engine locks the window's pixels to scale the world drawn into their corner up
+// where it lies; the raw side draws the world into a target of its own and scales it
+// with SDL's copy, as a plain SDL program would.
+int SDL_LockSurface(SDL_Surface* surface) {
+  static auto real = Real<int (*)(SDL_Surface*)>("SDL_LockSurface");
+  Record({.op = Op::ScaleUpInPlace});
+  return real(surface);
 }
 int SDL_RenderSetClipRect(SDL_Renderer* renderer, const SDL_Rect* rect) {
   static auto real = Real<int (*)(SDL_Renderer*, const SDL_Rect*)>("SDL_RenderSetClipRect");
@@ -183,9 +196,13 @@ namespace {
 
 // The raw side: the recorded frame, call for call, then the present.
 void Replay(SDL_Renderer* renderer) {
+  // Until the world is scaled up, what the engine drew into the window goes into the
+  // raw side's own world target.
+  bool world = std::any_of(g_calls.begin(), g_calls.end(), [](const Call& c) { return c.op == Op::ScaleUpInPlace; });
+  if (world) SDL_SetRenderTarget(renderer, g_rawWorld);
   for (const Call& c : g_calls) {
     switch (c.op) {
-      case Op::Target: SDL_SetRenderTarget(renderer, c.texture); break;
+      case Op::Target: SDL_SetRenderTarget(renderer, c.texture ? c.texture : world ? g_rawWorld : nullptr); break;
       case Op::Clip: SDL_RenderSetClipRect(renderer, &c.dst); break;
       case Op::NoClip: SDL_RenderSetClipRect(renderer, nullptr); break;
       case Op::DrawColor: SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a); break;
@@ -211,6 +228,11 @@ void Replay(SDL_Renderer* renderer) {
       case Op::ScaleUp:
         SDL_SetRenderTarget(renderer, nullptr);
         SDL_RenderCopy(renderer, c.texture, nullptr, &g_picture);
+        break;
+      case Op::ScaleUpInPlace:
+        world = false;
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_RenderCopy(renderer, g_rawWorld, nullptr, &g_picture);
         break;
     }
   }
@@ -256,6 +278,8 @@ int main() {
   for (int i = 0; i < 600; ++i) engineFrame();
   const kb::ViewLayout view = engine.graphics->View();
   g_picture = {static_cast<int>(view.x), static_cast<int>(view.y), static_cast<int>(view.w), static_cast<int>(view.h)};
+  g_rawWorld = SDL_CreateTexture(renderer, SDL_GetWindowPixelFormat(SDL_RenderGetWindow(renderer)),
+                                 SDL_TEXTUREACCESS_TARGET, view.width, view.height);
   g_recording = true;
   engineFrame();
   g_recording = false;

@@ -414,13 +414,16 @@ void Graphics::DrawFrame() {
 
   if (camera) {
     // The world goes into the letterboxed viewport, or into a target of the logical size
-    // scaled into it at the end.
-    SDL_Texture* target = drawAtLogicalSize_ ? WorldTarget(layout.width, layout.height) : nullptr;
-    const float wx = target ? 0.0f : vx, wy = target ? 0.0f : vy;
-    const float ww = target ? static_cast<float>(layout.width) : vw, wh = target ? static_cast<float>(layout.height) : vh;
+    // scaled into it at the end: on the software renderer the window's own top-left
+    // corner, scaled up where it lies (no picture of the world held besides the window's).
+    const bool inPlace = drawAtLogicalSize_ && covered && CanUpscaleInPlace(layout.width, layout.height, picture);
+    SDL_Texture* target = drawAtLogicalSize_ && !inPlace ? WorldTarget(layout.width, layout.height) : nullptr;
+    const bool logical = target || inPlace;
+    const float wx = logical ? 0.0f : vx, wy = logical ? 0.0f : vy;
+    const float ww = logical ? static_cast<float>(layout.width) : vw, wh = logical ? static_cast<float>(layout.height) : vh;
     if (target) SDL_SetRenderTarget(renderer_, target);
     // Drawn straight into the window, the view's overhang is cut at the window's edges.
-    const Rect cut = target ? Rect{0.0f, 0.0f, ww, wh} : layout.Picture(ow, oh);
+    const Rect cut = logical ? Rect{0.0f, 0.0f, ww, wh} : layout.Picture(ow, oh);
     const SDL_Rect clip{static_cast<int>(cut.x), static_cast<int>(cut.y), static_cast<int>(cut.w), static_cast<int>(cut.h)};
     const SDL_Color bg = ToSdl(camera->backgroundColor);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
@@ -444,7 +447,10 @@ void Graphics::DrawFrame() {
     const SDL_Rect lit{static_cast<int>(wx), static_cast<int>(wy), static_cast<int>(ww), static_cast<int>(wh)};
     lightPass_->Draw(lights_, ctx.view, lit, layout.width, layout.height, target, ctx.alpha);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    if (target) {
+    if (inPlace) {
+      UpscaleInPlace(layout.width, layout.height, picture);
+      stats_.scaledByHand = true;
+    } else if (target) {
       SDL_SetRenderTarget(renderer_, nullptr);
       stats_.scaledByHand = UpscaleWorld(target, picture);
       if (!stats_.scaledByHand) SDL_RenderCopy(renderer_, target, nullptr, &picture);

@@ -235,6 +235,12 @@ class Graphics : public EngineService, public SdlEventListener {
   /// Scales the world target up into `dst` of the window by a whole factor, by hand;
   /// false (nothing done) where that does not apply.
   bool UpscaleWorld(SDL_Texture* world, const SDL_Rect& dst);
+  /// Whether the world may be drawn at its `w` x `h` art pixels into the output's top-left
+  /// corner and scaled up there onto `dst` by a whole factor (the shortcuts on, the
+  /// software renderer, the output at least that large and in 32-bit pixels).
+  bool CanUpscaleInPlace(int w, int h, const SDL_Rect& dst) const;
+  /// Scales the world drawn into the output's top-left corner up onto `dst`, where it lies.
+  void UpscaleInPlace(int w, int h, const SDL_Rect& dst);
   // GraphicsView.cpp
   void OutputSize(int& w, int& h) const;
 
@@ -263,6 +269,7 @@ class Graphics : public EngineService, public SdlEventListener {
   std::uint32_t readableFormat_ = 0;
   SDL_Texture* worldTarget_ = nullptr;
   std::vector<std::uint32_t> worldPixels_;  // rows of the world target read back for the upscale
+  std::vector<std::uint32_t> upscaledRow_;  // one window row of the world scaled in place
   bool firstFrameLogged_ = false;
 
   std::unique_ptr<RenderQueue> queue_;

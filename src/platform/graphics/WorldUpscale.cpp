@@ -6,7 +6,9 @@
 // temporary surface of the whole picture first, megabytes made and freed every frame.
 // A whole factor needs neither: every art pixel is repeated across, and every row copied
 // down. The result is the pixel nearest sampling picks (window pixel p shows art pixel
-// p / k), exactly what SDL's copy shows.
+// p / k), exactly what SDL's copy shows. Where the window is at least the world's size,
+// the world is drawn into the window's own top-left corner and scaled up there, so no
+// picture of the world is held besides the window's.
 
 #include <SDL2/SDL.h>
 
@@ -103,6 +105,60 @@ bool Graphics::UpscaleWorld(SDL_Texture* world, const SDL_Rect& dst) {
   // What was queued for the window before (nothing is, as a rule) lies under the world.
   SDL_RenderFlush(renderer_);
   return read;
+}
+
+namespace {
+
+// Window pixels [x0, x1) of a row of the picture placed at `left`, scaled `k` times from the
+// art pixels `from`: a first art pixel the window's edge cuts, the whole ones, a last one
+// the other edge cuts.
+void ScaleRow(std::uint32_t* row, const std::uint32_t* from, int left, int x0, int x1, int k) {
+  int x = x0;
+  int artX = (x0 - left) / k;
+  for (int end = std::min(x1, left + (artX + 1) * k); x < end; ++x) row[x] = from[artX];
+  ++artX;
+  const int whole = (x1 - x) / k;
+  RepeatPixels(row + x, from + artX, whole, k);
+  x += whole * k;
+  artX += whole;
+  for (; x < x1; ++x) row[x] = from[artX];
+}
+
+}  // namespace
+
+bool Graphics::CanUpscaleInPlace(int w, int h, const SDL_Rect& dst) const {
+  if (!exactTexels_ || !shortcuts_ || w <= 0 || h <= 0 || dst.w % w != 0 || dst.h % h != 0 || dst.x > 0 || dst.y > 0)
+    return false;
+  const int k = dst.w / w;
+  SDL_Surface* out = window_ ? SDL_GetWindowSurface(window_) : surface_;
+  return k >= 1 && dst.h / h == k && out && out->format->BytesPerPixel == 4 && w <= out->w && h <= out->h;
+}
+
+void Graphics::UpscaleInPlace(int w, int h, const SDL_Rect& dst) {
+  // The world's drawing, queued for the window, is done first.
+  SDL_RenderFlush(renderer_);
+  SDL_Surface* out = window_ ? SDL_GetWindowSurface(window_) : surface_;
+  const int k = w > 0 ? dst.w / w : 0;
+  if (!out || k < 1 || h <= 0 || SDL_LockSurface(out) != 0) return;
+  if (k > 1 || dst.x != 0 || dst.y != 0) {
+    const int x0 = std::max(0, dst.x), x1 = std::min(out->w, dst.x + dst.w);
+    const int y0 = std::max(0, dst.y), y1 = std::min(out->h, dst.y + dst.h);
+    auto* base = static_cast<std::uint8_t*>(out->pixels);
+    const size_t pitch = static_cast<size_t>(out->pitch);
+    const size_t rowBytes = static_cast<size_t>(std::max(0, x1 - x0)) * 4;
+    upscaledRow_.resize(static_cast<size_t>(out->w));
+    // From the bottom up: every window row written lies below the art rows still to be
+    // read, and each art row is scaled into a row of its own before it is written back.
+    for (int artY = (y1 - 1 - dst.y) / k; artY >= (y0 - dst.y) / k; --artY) {
+      const auto* from = reinterpret_cast<const std::uint32_t*>(base + static_cast<size_t>(artY) * pitch);
+      ScaleRow(upscaledRow_.data(), from, dst.x, x0, x1, k);
+      const int top = std::max(y0, dst.y + artY * k), bottom = std::min(y1, dst.y + (artY + 1) * k);
+      for (int y = top; y < bottom; ++y)
+        std::memcpy(base + static_cast<size_t>(y) * pitch + static_cast<size_t>(x0) * 4, upscaledRow_.data() + x0,
+                    rowBytes);
+    }
+  }
+  SDL_UnlockSurface(out);
 }
 
 }  // namespace kb
