@@ -1,6 +1,6 @@
 // Sheets drawn as sprites keep only their frames' visible boxes, packed: the boxes lie
-// inside the packed image, apart from each other, and a sheet packed for its sprites and
-// later drawn another way (tiled) is drawn from its whole image then.
+// inside the packed image, apart from each other, and sprites and tiled areas drawn from
+// them show what the whole sheet shows.
 
 #include <gtest/gtest.h>
 
@@ -19,18 +19,6 @@
 
 namespace kb {
 namespace {
-
-// Window pixels that are not the black background.
-int LitPixels(Graphics& graphics) {
-  graphics.Render();
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(graphics.sdlRenderer(), &w, &h);
-  std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-  SDL_RenderReadPixels(graphics.sdlRenderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
-  int lit = 0;
-  for (std::uint32_t p : pixels) lit += (p & 0xFFFFFF) != 0 ? 1 : 0;
-  return lit;
-}
 
 TEST(FramePacking, BoxesLieInsideTheImageApartFromEachOther) {
   struct Case {
@@ -88,33 +76,77 @@ TEST(FramePacking, TheVisibleBoxIsTheSmallestAroundEveryTexelThatShows) {
   EXPECT_EQ(h, 4);
 }
 
-TEST(FramePacking, ASheetOfSpritesKeepsItsBoxesAndATiledDrawStillShowsTheWholeFrame) {
+// The window's pixels with a sprite of the ninja's sheet and a tiled area of the same
+// frame drawn: from the sheet's packed boxes, or (`whole`) from its whole image.
+std::vector<std::uint32_t> DrawnWithTiles(bool whole, Vec2 tiles, bool mirrored, bool& packed) {
   test::TestGame game(test::TestGameOptions{.width = 640, .height = 360});
   Graphics& graphics = *game->graphics;
   game->CreateEntity("Cam").AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
   SpriteRef sprite;
   std::string error;
-  ASSERT_TRUE(SpriteRef::Parse(game.engine(), "sprites/ninja.json#idle_0", sprite, error)) << error;
-  Entity& ninja = game->CreateEntity("Ninja");
-  ninja.AddComponent<SpriteRenderer>().sprite = sprite;
+  EXPECT_TRUE(SpriteRef::Parse(game.engine(), "sprites/ninja.json#idle_0", sprite, error)) << error;
+  if (whole) graphics.TextureOf(sprite.sheet);  // drawn whole before any sprite asks
+  game->CreateEntity("Ninja").AddComponent<SpriteRenderer>().sprite = sprite;
+  Entity& row = game->CreateEntity("Row");
+  row.SetLocalPosition({-2.0f, 1.0f});
+  auto& tiled = row.AddComponent<SpriteRenderer>();
+  tiled.sprite = sprite;
+  tiled.drawMode = SpriteDrawMode::Tiled;
+  tiled.flipX = mirrored;
+  tiled.size = {tiles.x * sprite.WorldSize().x, tiles.y * sprite.WorldSize().y};
   game.Step();
-  const int one = LitPixels(graphics);
-  ASSERT_GT(one, 100);
+  graphics.Render();
+  packed = sprite.sheet->packedTexture != nullptr;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(graphics.sdlRenderer(), &w, &h);
+  std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+  SDL_RenderReadPixels(graphics.sdlRenderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+  return pixels;
+}
+
+TEST(FramePacking, SpritesAndTiledAreasFromPackedBoxesShowWhatTheWholeSheetShows) {
+  struct Case {
+    const char* what;
+    Vec2 tiles;  // frames across and up
+    bool mirrored;
+  };
+  const Case cases[] = {
+      {"three whole frames", {3.0f, 1.0f}, false},
+      {"cut across and at the top", {2.4f, 1.7f}, false},
+      {"mirrored, cut across", {2.6f, 1.0f}, true},
+      {"a sliver of a frame", {0.2f, 0.3f}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool packed = false, wholePacked = true;
+    const std::vector<std::uint32_t> fromBoxes = DrawnWithTiles(false, c.tiles, c.mirrored, packed);
+    const std::vector<std::uint32_t> fromWhole = DrawnWithTiles(true, c.tiles, c.mirrored, wholePacked);
+    EXPECT_TRUE(packed) << "a sheet drawn as sprites and tiled areas keeps its boxes";
+    EXPECT_FALSE(wholePacked);
+    ASSERT_EQ(fromBoxes.size(), fromWhole.size());
+    size_t differ = 0, lit = 0;
+    for (size_t i = 0; i < fromBoxes.size(); ++i) {
+      differ += (fromBoxes[i] & 0xFFFFFF) != (fromWhole[i] & 0xFFFFFF) ? 1 : 0;
+      lit += (fromWhole[i] & 0xFFFFFF) != 0 ? 1 : 0;
+    }
+    EXPECT_GT(lit, 200u);
+    EXPECT_EQ(differ, 0u) << "of " << lit << " lit pixels";
+  }
+}
+
+TEST(FramePacking, APackedSheetHoldsAtMostThreeQuartersOfItsImage) {
+  test::TestGame game(test::TestGameOptions{.width = 640, .height = 360});
+  game->CreateEntity("Cam").AddComponent<Camera>();
+  SpriteRef sprite;
+  std::string error;
+  ASSERT_TRUE(SpriteRef::Parse(game.engine(), "sprites/ninja.json#idle_0", sprite, error)) << error;
+  game->CreateEntity("Ninja").AddComponent<SpriteRenderer>().sprite = sprite;
+  game.Step();
+  game->graphics->Render();
   const SpriteSheet& sheet = *sprite.sheet;
   ASSERT_NE(sheet.packedTexture, nullptr);
   EXPECT_EQ(sheet.texture, nullptr) << "no whole texture for a sheet drawn only as sprites";
   EXPECT_LE(sheet.packedWidth * sheet.packedHeight * 4, sheet.imageWidth * sheet.imageHeight * 3);
-  // The same frame tiled three times across, above: the sheet's whole texture is made for
-  // it, and each copy shows the frame as the sprite does.
-  Entity& row = game->CreateEntity("Row");
-  row.SetLocalPosition({0.0f, 3.0f});
-  auto& tiled = row.AddComponent<SpriteRenderer>();
-  tiled.sprite = sprite;
-  tiled.drawMode = SpriteDrawMode::Tiled;
-  tiled.size = {3.0f * sprite.WorldSize().x, sprite.WorldSize().y};
-  game.Step();
-  EXPECT_EQ(LitPixels(graphics), 4 * one);
-  EXPECT_NE(sheet.texture, nullptr);
 }
 
 }  // namespace
