@@ -15,6 +15,7 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/SpriteSheet.h"
+#include "platform/graphics/internal/OpacityParts.h"
 
 namespace kb {
 
@@ -69,7 +70,7 @@ void VisibleBox(const std::uint8_t* rgba, int pitch, int w, int h, int& x0, int&
 bool Graphics::SpriteTexels(const std::shared_ptr<SpriteSheet>& sheet, int index, FrameTexels& out) {
   if (!sheet || index < 0 || index >= static_cast<int>(sheet->frames.size())) return false;
   if (sheet->packedOwner != this) PackSheet(sheet);
-  if (sheet->packedTexture && index < static_cast<int>(sheet->packed.size())) {
+  if (sheet->packedTexture && index < static_cast<int>(sheet->packed.size()) && sheet->packedParts.empty()) {
     const SpriteSheet::PackedPlace& p = sheet->packed[static_cast<size_t>(index)];
     out = {sheet->packedTexture, p.x, p.y, p.w, p.h, p.left, p.top, sheet->packedWidth, sheet->packedHeight};
     return true;
@@ -78,6 +79,63 @@ bool Graphics::SpriteTexels(const std::shared_ptr<SpriteSheet>& sheet, int index
   if (!tex) return false;
   const SpriteFrame& f = sheet->frames[static_cast<size_t>(index)];
   out = {tex, f.x, f.y, f.w, f.h, 0, 0, sheet->imageWidth, sheet->imageHeight};
+  return true;
+}
+
+bool Graphics::PackedStrip(const std::shared_ptr<SpriteSheet>& sheet) {
+  if (!sheet || sheet->frames.size() != 1) return false;
+  if (sheet->packedOwner == this) return sheet->packedTexture && !sheet->packedParts.empty();
+  sheet->packedOwner = this;  // tried once
+  sheet->packedTexture = nullptr;
+  sheet->packedParts.clear();
+  const int iw = sheet->imageWidth, ih = sheet->imageHeight;
+  const SpriteFrame& f = sheet->frames[0];
+  if (!renderer_ || !exactTexels_ || readableFormat_ != SDL_PIXELFORMAT_ABGR8888 ||
+      (sheet->texture && sheet->textureOwner == this) || !sheet->CanDecodeInto() || iw <= 0 || ih <= 0 ||
+      f.borderLeft || f.borderRight || f.borderTop || f.borderBottom || f.x < 0 || f.y < 0 || f.w <= 0 || f.h <= 0 ||
+      f.x + f.w > iw || f.y + f.h > ih)
+    return false;
+  std::vector<std::uint8_t> image(static_cast<size_t>(iw) * static_cast<size_t>(ih) * 4);
+  if (!sheet->DecodeInto(image.data(), iw * 4)) return false;  // the whole texture reports it
+  // The blocks that show (runs of them merged into rectangles); the clear ones are left out.
+  std::vector<OpacityPart> parts;
+  SplitByOpacity(image.data(), iw * 4, 0xFF000000u, {f.x, f.y, f.w, f.h}, parts);
+  std::vector<PackedBox> boxes;
+  for (const OpacityPart& p : parts) boxes.push_back({p.src.w, p.src.h, 0, 0});
+  int width = iw;
+  const int height = PackBoxes(boxes, width, 1);
+  if (height <= 0 || static_cast<long long>(width) * height * 4 > static_cast<long long>(iw) * ih * 3) return false;
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, readableFormat_, SDL_TEXTUREACCESS_STREAMING, width, height);
+  void* texels = nullptr;
+  int pitch = 0;
+  if (!tex || SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0) {
+    if (tex) SDL_DestroyTexture(tex);
+    return false;
+  }
+  auto* to = static_cast<std::uint8_t*>(texels);
+  for (int y = 0; y < height; ++y)
+    std::memset(to + static_cast<size_t>(y) * static_cast<size_t>(pitch), 0, static_cast<size_t>(width) * 4);
+  std::vector<SpriteSheet::PackedPlace> places;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const SDL_Rect& r = parts[i].src;
+    const PackedBox& b = boxes[i];
+    for (int row = 0; row < r.h; ++row)
+      std::memcpy(to + static_cast<size_t>(b.y + row) * static_cast<size_t>(pitch) + static_cast<size_t>(b.x) * 4,
+                  image.data() + (static_cast<size_t>(r.y + row) * static_cast<size_t>(iw) + static_cast<size_t>(r.x)) * 4,
+                  static_cast<size_t>(r.w) * 4);
+    places.push_back({b.x, b.y, r.w, r.h, r.x - f.x, r.y - f.y});
+  }
+  SDL_UnlockTexture(tex);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  textureIndex_[tex] = textures_.size();
+  textures_.push_back({sheet, tex});
+  textures_.back().packed = true;
+  sheet->packedParts = std::move(places);
+  sheet->packedTexture = tex;
+  sheet->packedWidth = width;
+  sheet->packedHeight = height;
+  for (const SpriteSheet::PackedPlace& p : sheet->packedParts) OpacityPartsOf(tex, {p.x, p.y, p.w, p.h});
   return true;
 }
 

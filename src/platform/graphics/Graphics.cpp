@@ -85,6 +85,7 @@ Graphics::~Graphics() {
       if (sheet->packedTexture == t.texture) {
         sheet->packedTexture = nullptr;
         sheet->packed.clear();
+        sheet->packedParts.clear();
       }
       if (sheet->packedOwner == this) sheet->packedOwner = nullptr;
     }

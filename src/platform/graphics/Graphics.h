@@ -165,6 +165,11 @@ class Graphics : public EngineService, public SdlEventListener {
     int textureWidth = 0, textureHeight = 0;
   };
   bool SpriteTexels(const std::shared_ptr<SpriteSheet>& sheet, int index, FrameTexels& out);
+  /// Whether a one-frame sheet drawn as a background strip keeps only its blocks that are
+  /// not clear, packed (SDL's software renderer, where that saves a quarter of its texels):
+  /// the strip is then drawn 1:1 as `sheet->packedParts` from `sheet->packedTexture`.
+  /// Tried when first asked, before the sheet has a texture of its own.
+  bool PackedStrip(const std::shared_ptr<SpriteSheet>& sheet);
   /// How a copy of a sheet's texture is made, for TextureVariant.
   struct CopyKind {
     bool flipX = false, flipY = false;

@@ -5,6 +5,8 @@
 
 #include "platform/core/Entity.h"
 #include "platform/core/Reflection.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/SpriteSheet.h"
 #include "platform/graphics/internal/RenderContext.h"
 
 namespace kb {
@@ -31,8 +33,6 @@ bool ParallaxBackground::WorldBounds(Rect& out) const {
 void ParallaxBackground::Draw(RenderContext& ctx) {
   const SpriteFrame* f = sprite.Frame();
   if (!f) return;
-  SDL_Texture* tex = ctx.TextureOf(sprite.sheet);
-  if (!tex) return;
   const Vec2 size = sprite.WorldSize() * scale;
   if (size.x <= 0.0f) return;
   const Vec2 p = entity().Position();
@@ -40,6 +40,29 @@ void ParallaxBackground::Draw(RenderContext& ctx) {
   const float baseX = p.x;
   const float baseY = p.y + cam.y * verticalFactor;
   float x = baseX + std::floor((ctx.view.x - baseX) / size.x) * size.x;
+  // Drawn 1:1 with no band above, a strip kept as its blocks that show is drawn block by
+  // block, each at its place from the strip's corner (worked out once a repeat).
+  const float k = ctx.PixelsPerUnit();
+  const bool oneToOne = std::fabs(size.x * k - static_cast<float>(f->w)) < 1e-3f &&
+                        std::fabs(size.y * k - static_cast<float>(f->h)) < 1e-3f;
+  if (oneToOne && fillAbove < 1.0f && ctx.graphics().PackedStrip(sprite.sheet)) {
+    const SpriteSheet& sheet = *sprite.sheet;
+    const float tw = static_cast<float>(sheet.packedWidth), th = static_cast<float>(sheet.packedHeight);
+    for (int i = 0; i < 64 && x < ctx.view.x + ctx.view.w; ++i, x += size.x) {
+      const SDL_FPoint corner = ctx.ToWindow({x, baseY + size.y});
+      const float left = std::round(corner.x), top = std::round(corner.y);
+      for (const SpriteSheet::PackedPlace& part : sheet.packedParts) {
+        const float l = left + static_cast<float>(part.left), t = top + static_cast<float>(part.top);
+        ctx.RegionPixels(sheet.packedTexture, tw, th, static_cast<float>(part.x), static_cast<float>(part.y),
+                         static_cast<float>(part.x + part.w), static_cast<float>(part.y + part.h), l, t,
+                         l + static_cast<float>(part.w), t + static_cast<float>(part.h), color, SortingLayerIndex(),
+                         orderInLayer, CreationIndex());
+      }
+    }
+    return;
+  }
+  SDL_Texture* tex = ctx.TextureOf(sprite.sheet);
+  if (!tex) return;
   const float tw = static_cast<float>(sprite.sheet->imageWidth), th = static_cast<float>(sprite.sheet->imageHeight);
   for (int i = 0; i < 64 && x < ctx.view.x + ctx.view.w; ++i, x += size.x) {
     ctx.Region(tex, tw, th, static_cast<float>(f->x), static_cast<float>(f->y), static_cast<float>(f->x + f->w),

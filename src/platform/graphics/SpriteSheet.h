@@ -80,6 +80,9 @@ class SpriteSheet {
     int left = 0, top = 0;           ///< texels of the frame left out at its left and top
   };
   std::vector<PackedPlace> packed;
+  /// Platform-internal: for a one-frame sheet drawn as a background strip, its blocks that
+  /// are not clear, packed (see Graphics::PackedStrip); `packed` is empty then.
+  std::vector<PackedPlace> packedParts;
   SDL_Texture* packedTexture = nullptr;
   int packedWidth = 0, packedHeight = 0;
   const void* packedOwner = nullptr;  ///< the graphics service that tried to pack it

@@ -12,6 +12,7 @@
 
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/ParallaxBackground.h"
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/graphics/SpriteSheet.h"
 #include "platform/graphics/internal/FramePacking.h"
@@ -131,6 +132,48 @@ TEST(FramePacking, SpritesAndTiledAreasFromPackedBoxesShowWhatTheWholeSheetShows
     }
     EXPECT_GT(lit, 200u);
     EXPECT_EQ(differ, 0u) << "of " << lit << " lit pixels";
+  }
+}
+
+// The window's pixels with the bamboo strip drawn as a background, the camera at `camera`:
+// from its blocks that show, packed, or (`whole`) from its whole image.
+std::vector<std::uint32_t> DrawnStrip(bool whole, Vec2 camera, bool& packed) {
+  test::TestGame game(test::TestGameOptions{.width = 1280, .height = 720});
+  Graphics& graphics = *game->graphics;
+  Entity& cam = game->CreateEntity("Cam");
+  cam.AddComponent<Camera>().backgroundColor = {0.2f, 0.1f, 0.3f, 1};
+  cam.SetLocalPosition(camera);
+  SpriteRef sprite;
+  std::string error;
+  EXPECT_TRUE(SpriteRef::Parse(game.engine(), "sprites/bg_foliage.json#bg_foliage", sprite, error)) << error;
+  if (whole) graphics.TextureOf(sprite.sheet);
+  Entity& strip = game->CreateEntity("Bamboo");
+  strip.SetLocalPosition({-3.3f, -5.0f});
+  auto& background = strip.AddComponent<ParallaxBackground>();
+  background.sprite = sprite;
+  background.verticalFactor = 0.3f;
+  game.Step();
+  graphics.Render();
+  packed = sprite.sheet->packedTexture != nullptr;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(graphics.sdlRenderer(), &w, &h);
+  std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+  SDL_RenderReadPixels(graphics.sdlRenderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+  return pixels;
+}
+
+TEST(FramePacking, ABackgroundStripFromItsPackedBlocksShowsWhatTheWholeStripShows) {
+  for (Vec2 camera : {Vec2{0.0f, 0.0f}, Vec2{13.37f, 2.71f}, Vec2{-27.05f, -1.3f}}) {
+    SCOPED_TRACE("camera at " + std::to_string(camera.x) + ", " + std::to_string(camera.y));
+    bool packed = false, wholePacked = true;
+    const std::vector<std::uint32_t> fromBlocks = DrawnStrip(false, camera, packed);
+    const std::vector<std::uint32_t> fromWhole = DrawnStrip(true, camera, wholePacked);
+    EXPECT_TRUE(packed) << "the mostly clear bamboo strip keeps only its blocks that show";
+    EXPECT_FALSE(wholePacked);
+    ASSERT_EQ(fromBlocks.size(), fromWhole.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < fromBlocks.size(); ++i) differ += fromBlocks[i] != fromWhole[i] ? 1 : 0;
+    EXPECT_EQ(differ, 0u);
   }
 }
 
