@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include <SDL2/SDL.h>
+
 #include "platform/app/Options.h"
 #include "platform/app/Services.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/input/InputSystem.h"
 
 namespace kb::test {
@@ -57,6 +60,15 @@ bool TestGame::LoadScene(const std::string& json) { return engine_->LoadSceneFro
 void TestGame::StepSeconds(float seconds, float delta) {
   const int frames = static_cast<int>(seconds / delta + 0.5f);
   Step(frames, delta);
+}
+
+std::vector<std::uint32_t> RenderAndRead(Graphics& graphics) {
+  graphics.Render();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(graphics.sdlRenderer(), &w, &h);
+  std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+  SDL_RenderReadPixels(graphics.sdlRenderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+  return pixels;
 }
 
 }  // namespace kb::test

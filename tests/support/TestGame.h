@@ -3,9 +3,11 @@
 // content (or a content folder of the test's), a fresh data folder per test, scenes
 // built from JSON text, frames stepped by hand and the log read back.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -63,5 +65,9 @@ class TestGame {
   std::string dataDir_;
   std::unique_ptr<Engine> engine_;
 };
+
+/// Draws the current frame of `graphics` and returns the window's pixels, row by row,
+/// as ARGB8888.
+std::vector<std::uint32_t> RenderAndRead(Graphics& graphics);
 
 }  // namespace kb::test

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <tuple>
@@ -82,6 +83,31 @@ bool Graphics::SpriteTexels(const std::shared_ptr<SpriteSheet>& sheet, int index
   return true;
 }
 
+SDL_Texture* Graphics::NewPackedTexture(const std::shared_ptr<SpriteSheet>& sheet, int w, int h,
+                                        const std::function<void(std::uint8_t*, std::size_t)>& fill) {
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, readableFormat_, SDL_TEXTUREACCESS_STREAMING, w, h);
+  void* texels = nullptr;
+  int pitch = 0;
+  if (!tex || SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0) {
+    if (tex) SDL_DestroyTexture(tex);
+    return nullptr;
+  }
+  auto* to = static_cast<std::uint8_t*>(texels);
+  for (int y = 0; y < h; ++y)
+    std::memset(to + static_cast<size_t>(y) * static_cast<size_t>(pitch), 0, static_cast<size_t>(w) * 4);
+  fill(to, static_cast<std::size_t>(pitch));
+  SDL_UnlockTexture(tex);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  textureIndex_[tex] = textures_.size();
+  textures_.push_back({sheet, tex});
+  textures_.back().packed = true;
+  sheet->packedTexture = tex;
+  sheet->packedWidth = w;
+  sheet->packedHeight = h;
+  return tex;
+}
+
 bool Graphics::PackedStrip(const std::shared_ptr<SpriteSheet>& sheet) {
   if (!sheet || sheet->frames.size() != 1) return false;
   if (sheet->packedOwner == this) return sheet->packedTexture && !sheet->packedParts.empty();
@@ -105,36 +131,20 @@ bool Graphics::PackedStrip(const std::shared_ptr<SpriteSheet>& sheet) {
   int width = iw;
   const int height = PackBoxes(boxes, width, 1);
   if (height <= 0 || static_cast<long long>(width) * height * 4 > static_cast<long long>(iw) * ih * 3) return false;
-  SDL_Texture* tex = SDL_CreateTexture(renderer_, readableFormat_, SDL_TEXTUREACCESS_STREAMING, width, height);
-  void* texels = nullptr;
-  int pitch = 0;
-  if (!tex || SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0) {
-    if (tex) SDL_DestroyTexture(tex);
-    return false;
-  }
-  auto* to = static_cast<std::uint8_t*>(texels);
-  for (int y = 0; y < height; ++y)
-    std::memset(to + static_cast<size_t>(y) * static_cast<size_t>(pitch), 0, static_cast<size_t>(width) * 4);
   std::vector<SpriteSheet::PackedPlace> places;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    const SDL_Rect& r = parts[i].src;
-    const PackedBox& b = boxes[i];
-    for (int row = 0; row < r.h; ++row)
-      std::memcpy(to + static_cast<size_t>(b.y + row) * static_cast<size_t>(pitch) + static_cast<size_t>(b.x) * 4,
-                  image.data() + (static_cast<size_t>(r.y + row) * static_cast<size_t>(iw) + static_cast<size_t>(r.x)) * 4,
-                  static_cast<size_t>(r.w) * 4);
-    places.push_back({b.x, b.y, r.w, r.h, r.x - f.x, r.y - f.y});
-  }
-  SDL_UnlockTexture(tex);
-  SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  textureIndex_[tex] = textures_.size();
-  textures_.push_back({sheet, tex});
-  textures_.back().packed = true;
+  SDL_Texture* tex = NewPackedTexture(sheet, width, height, [&](std::uint8_t* to, std::size_t pitch) {
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const SDL_Rect& r = parts[i].src;
+      const PackedBox& b = boxes[i];
+      for (int row = 0; row < r.h; ++row)
+        std::memcpy(to + static_cast<size_t>(b.y + row) * pitch + static_cast<size_t>(b.x) * 4,
+                    image.data() + (static_cast<size_t>(r.y + row) * static_cast<size_t>(iw) + static_cast<size_t>(r.x)) * 4,
+                    static_cast<size_t>(r.w) * 4);
+      places.push_back({b.x, b.y, r.w, r.h, r.x - f.x, r.y - f.y});
+    }
+  });
+  if (!tex) return false;
   sheet->packedParts = std::move(places);
-  sheet->packedTexture = tex;
-  sheet->packedWidth = width;
-  sheet->packedHeight = height;
   for (const SpriteSheet::PackedPlace& p : sheet->packedParts) OpacityPartsOf(tex, {p.x, p.y, p.w, p.h});
   return true;
 }
@@ -179,42 +189,26 @@ void Graphics::PackSheet(const std::shared_ptr<SpriteSheet>& sheet) {
   int width = iw;
   const int height = PackBoxes(boxes, width, 1);
   if (height <= 0 || static_cast<long long>(width) * height * 4 > static_cast<long long>(iw) * ih * 3) return;
-  SDL_Texture* tex = SDL_CreateTexture(renderer_, readableFormat_, SDL_TEXTUREACCESS_STREAMING, width, height);
-  void* texels = nullptr;
-  int pitch = 0;
-  if (!tex || SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0) {
-    if (tex) SDL_DestroyTexture(tex);
-    return;
-  }
-  auto* to = static_cast<std::uint8_t*>(texels);
-  for (int y = 0; y < height; ++y) std::memset(to + static_cast<size_t>(y) * static_cast<size_t>(pitch), 0, static_cast<size_t>(width) * 4);
-  for (size_t box = 0; box < boxes.size(); ++box) {
-    const PackedBox& b = boxes[box];
-    const SpriteFrame& f = sheet->frames[measured[box]];
-    const SpriteSheet::PackedPlace& in = places[measured[box]];
-    for (int row = 0; row < b.h; ++row) {
-      const std::uint8_t* from = image.data() + (static_cast<size_t>(f.y + in.top + row) * static_cast<size_t>(iw) +
-                                                 static_cast<size_t>(f.x + in.left)) *
-                                                    4;
-      std::memcpy(to + static_cast<size_t>(b.y + row) * static_cast<size_t>(pitch) + static_cast<size_t>(b.x) * 4, from,
-                  static_cast<size_t>(b.w) * 4);
+  SDL_Texture* tex = NewPackedTexture(sheet, width, height, [&](std::uint8_t* to, std::size_t pitch) {
+    for (size_t box = 0; box < boxes.size(); ++box) {
+      const PackedBox& b = boxes[box];
+      const SpriteFrame& f = sheet->frames[measured[box]];
+      const SpriteSheet::PackedPlace& in = places[measured[box]];
+      for (int row = 0; row < b.h; ++row)
+        std::memcpy(to + static_cast<size_t>(b.y + row) * pitch + static_cast<size_t>(b.x) * 4,
+                    image.data() + (static_cast<size_t>(f.y + in.top + row) * static_cast<size_t>(iw) +
+                                    static_cast<size_t>(f.x + in.left)) *
+                                       4,
+                    static_cast<size_t>(b.w) * 4);
     }
-  }
+  });
+  if (!tex) return;
   for (size_t i = 0; i < sheet->frames.size(); ++i) {
     places[i] = places[measured[boxOf[i]]];
     places[i].x = boxes[boxOf[i]].x;
     places[i].y = boxes[boxOf[i]].y;
   }
-  SDL_UnlockTexture(tex);
-  SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  textureIndex_[tex] = textures_.size();
-  textures_.push_back({sheet, tex});
-  textures_.back().packed = true;
   sheet->packed = std::move(places);
-  sheet->packedTexture = tex;
-  sheet->packedWidth = width;
-  sheet->packedHeight = height;
   // Every frame's opacity now, not when it is first drawn in the middle of play.
   for (const SpriteSheet::PackedPlace& p : sheet->packed)
     if (p.w > 0) OpacityPartsOf(tex, {p.x, p.y, p.w, p.h});

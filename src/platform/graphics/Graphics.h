@@ -34,6 +34,7 @@
 // this header.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -232,6 +233,11 @@ class Graphics : public EngineService, public SdlEventListener {
   /// Packs the visible boxes of the sheet's frames into a texture of their own where that
   /// saves memory (tried once).
   void PackSheet(const std::shared_ptr<SpriteSheet>& sheet);
+  /// A texture of `w` x `h` clear texels into which `fill` copies the packed boxes (given
+  /// the texels and their pitch), kept as the sheet's packed texture; null when it cannot
+  /// be made.
+  SDL_Texture* NewPackedTexture(const std::shared_ptr<SpriteSheet>& sheet, int w, int h,
+                                const std::function<void(std::uint8_t*, std::size_t)>& fill);
   // PrescaledCopy.cpp
   SDL_Texture* MakePrescaled(SDL_Texture* texture, bool flipX, bool flipY, bool translucent, const SDL_Rect& src,
                              int w, int h);

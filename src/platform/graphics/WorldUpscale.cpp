@@ -43,6 +43,21 @@ void RepeatPixels(std::uint32_t* to, const std::uint32_t* from, int count, int k
   }
 }
 
+// Window pixels [x0, x1) of a row of the picture placed at `left`, scaled `k` times from the
+// art pixels `from`: a first art pixel the window's edge cuts, the whole ones, a last one
+// the other edge cuts.
+void ScaleRow(std::uint32_t* row, const std::uint32_t* from, int left, int x0, int x1, int k) {
+  int x = x0;
+  int artX = (x0 - left) / k;
+  for (int end = std::min(x1, left + (artX + 1) * k); x < end; ++x) row[x] = from[artX];
+  ++artX;
+  const int whole = (x1 - x) / k;
+  RepeatPixels(row + x, from + artX, whole, k);
+  x += whole * k;
+  artX += whole;
+  for (; x < x1; ++x) row[x] = from[artX];
+}
+
 }  // namespace
 
 bool Graphics::UpscaleWorld(SDL_Texture* world, const SDL_Rect& dst) {
@@ -80,21 +95,8 @@ bool Graphics::UpscaleWorld(SDL_Texture* world, const SDL_Rect& dst) {
     const int rows = std::min(y1, dst.y + (artY + 1) * k) - y;
     const std::uint32_t* from = worldPixels_.data() + static_cast<size_t>(artY - bandY) * static_cast<size_t>(w);
     auto* row = reinterpret_cast<std::uint32_t*>(base + static_cast<size_t>(y) * static_cast<size_t>(out->pitch));
-    if (k == 1) {
-      std::memcpy(row + x0, from + (x0 - dst.x), rowBytes);
-    } else {
-      int x = x0;
-      int artX = (x0 - dst.x) / k;
-      // A first art pixel the window's edge cuts.
-      for (int end = std::min(x1, dst.x + (artX + 1) * k); x < end; ++x) row[x] = from[artX];
-      ++artX;
-      const int whole = (x1 - x) / k;
-      RepeatPixels(row + x, from + artX, whole, k);
-      x += whole * k;
-      artX += whole;
-      // And a last one the other edge cuts.
-      for (; x < x1; ++x) row[x] = from[artX];
-    }
+    if (k == 1) std::memcpy(row + x0, from + (x0 - dst.x), rowBytes);
+    else ScaleRow(row, from, dst.x, x0, x1, k);
     for (int i = 1; i < rows; ++i)
       std::memcpy(base + static_cast<size_t>(y + i) * static_cast<size_t>(out->pitch) + static_cast<size_t>(x0) * 4,
                   row + x0, rowBytes);
@@ -107,24 +109,6 @@ bool Graphics::UpscaleWorld(SDL_Texture* world, const SDL_Rect& dst) {
   return read;
 }
 
-namespace {
-
-// Window pixels [x0, x1) of a row of the picture placed at `left`, scaled `k` times from the
-// art pixels `from`: a first art pixel the window's edge cuts, the whole ones, a last one
-// the other edge cuts.
-void ScaleRow(std::uint32_t* row, const std::uint32_t* from, int left, int x0, int x1, int k) {
-  int x = x0;
-  int artX = (x0 - left) / k;
-  for (int end = std::min(x1, left + (artX + 1) * k); x < end; ++x) row[x] = from[artX];
-  ++artX;
-  const int whole = (x1 - x) / k;
-  RepeatPixels(row + x, from + artX, whole, k);
-  x += whole * k;
-  artX += whole;
-  for (; x < x1; ++x) row[x] = from[artX];
-}
-
-}  // namespace
 
 bool Graphics::CanUpscaleInPlace(int w, int h, const SDL_Rect& dst) const {
   if (!exactTexels_ || !shortcuts_ || w <= 0 || h <= 0 || dst.w % w != 0 || dst.h % h != 0 || dst.x > 0 || dst.y > 0)

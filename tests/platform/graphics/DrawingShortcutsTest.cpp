@@ -21,16 +21,6 @@
 namespace kb {
 namespace {
 
-// The window's pixels as last drawn.
-std::vector<std::uint32_t> DrawAndRead(Graphics& graphics) {
-  graphics.Render();
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(graphics.sdlRenderer(), &w, &h);
-  std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-  SDL_RenderReadPixels(graphics.sdlRenderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
-  return pixels;
-}
-
 TEST(DrawingShortcuts, ALevelFrameIsThePictureOfPlainCopies) {
   struct Case {
     const char* scene;
@@ -62,7 +52,7 @@ TEST(DrawingShortcuts, ALevelFrameIsThePictureOfPlainCopies) {
     ASSERT_TRUE(graphics.DrawingShortcuts());
     // The interface's scaled copies are made once asked for at one size for half a second.
     for (int i = 0; i < 30; ++i) graphics.Render();
-    const std::vector<std::uint32_t> fast = DrawAndRead(graphics);
+    const std::vector<std::uint32_t> fast = test::RenderAndRead(graphics);
     EXPECT_EQ(graphics.lightPass().LastPointLights() > 0, c.lamps);
     if (c.split) {
       EXPECT_GT(graphics.Stats().splitCopies, 0) << "the backgrounds were split";
@@ -70,7 +60,7 @@ TEST(DrawingShortcuts, ALevelFrameIsThePictureOfPlainCopies) {
     EXPECT_GT(graphics.Stats().prescaledCopies, 0) << "the interface's panels were scaled once";
     EXPECT_TRUE(graphics.Stats().scaledByHand);
     graphics.UseDrawingShortcuts(false);
-    const std::vector<std::uint32_t> plain = DrawAndRead(graphics);
+    const std::vector<std::uint32_t> plain = test::RenderAndRead(graphics);
     EXPECT_EQ(graphics.Stats().splitCopies, 0);
     EXPECT_EQ(graphics.Stats().prescaledCopies, 0);
     EXPECT_FALSE(graphics.Stats().scaledByHand);

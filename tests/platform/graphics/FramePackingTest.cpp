@@ -96,12 +96,8 @@ std::vector<std::uint32_t> DrawnWithTiles(bool whole, Vec2 tiles, bool mirrored,
   tiled.flipX = mirrored;
   tiled.size = {tiles.x * sprite.WorldSize().x, tiles.y * sprite.WorldSize().y};
   game.Step();
-  graphics.Render();
+  std::vector<std::uint32_t> pixels = test::RenderAndRead(graphics);
   packed = sprite.sheet->packedTexture != nullptr;
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(graphics.sdlRenderer(), &w, &h);
-  std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-  SDL_RenderReadPixels(graphics.sdlRenderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
   return pixels;
 }
 
@@ -153,12 +149,8 @@ std::vector<std::uint32_t> DrawnStrip(bool whole, Vec2 camera, bool& packed) {
   background.sprite = sprite;
   background.verticalFactor = 0.3f;
   game.Step();
-  graphics.Render();
+  std::vector<std::uint32_t> pixels = test::RenderAndRead(graphics);
   packed = sprite.sheet->packedTexture != nullptr;
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(graphics.sdlRenderer(), &w, &h);
-  std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-  SDL_RenderReadPixels(graphics.sdlRenderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
   return pixels;
 }
 
