@@ -1,14 +1,25 @@
 #include "platform/core/internal/LoadableLibrary.h"
 
-#include <SDL2/SDL.h>
-
 namespace kb {
 
-void* LoadFirstLibrary(std::initializer_list<const char*> names, const char* what, std::string& error) {
-  for (const char* name : names)
-    if (void* library = SDL_LoadObject(name)) return library;
-  error = std::string(what) + " cannot be loaded (" + SDL_GetError() + ")";
-  return nullptr;
+bool LazyLibrary::Load(const std::function<const char*(void* library)>& bind, std::string& error) {
+  std::call_once(once_, [&] {
+    void* library = nullptr;
+    for (const char* name : names_)
+      if ((library = SDL_LoadObject(name))) break;
+    if (!library) {
+      error_ = std::string(what_) + " cannot be loaded (" + SDL_GetError() + ")";
+      return;
+    }
+    if (const char* missing = bind(library)) {
+      error_ = std::string(what_) + " lacks " + missing;
+      SDL_UnloadObject(library);
+      return;
+    }
+    loaded_ = true;
+  });
+  if (!loaded_) error = error_;
+  return loaded_;
 }
 
 }  // namespace kb
